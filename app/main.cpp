@@ -1,0 +1,13 @@
+#include "app/batch.h"
+#include "platform/platform.h"
+
+int main() {
+  const kadotag::platform::Application application;
+  try {
+    return kadotag::RunBatch();
+  } catch (...) {
+    // Unwinding has released everything RunBatch held; the system's own
+    // handling of an unhandled failure takes it from here.
+    throw;
+  }
+}

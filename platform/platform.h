@@ -1,0 +1,194 @@
+// The system services that app/, collect/ and rename/ use. Each backend
+// (platform/posix/, platform/win32/) implements all of this; the build picks
+// one. Texts and paths are byte strings in the system's ANSI code page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/path_syntax.h"
+
+namespace kadotag::platform {
+
+// --- Process -------------------------------------------------------------
+
+// The program's application object, alive for the whole run: on Windows the
+// hidden top-level window that owns every message box.
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+};
+
+// The arguments after the program's own name, in command-line order.
+std::vector<std::string> Arguments();
+
+// Full path of the running executable, never cut short.
+std::string ModulePath();
+
+// A relative path made absolute against the current folder; an absolute path
+// comes back as it went in.
+std::string AbsolutePath(const std::string& path);
+
+// Delimiter, drive rule, lead bytes and forbidden name bytes of this system.
+PathSyntax SystemPathSyntax();
+
+// --- National-language services -----------------------------------------
+
+// Order of the work list: below zero, zero (the same path) or above zero.
+// Letter case is ignored for the order.
+int ComparePaths(std::string_view a, std::string_view b);
+
+// Lower-cases in place as the system's ANSI lower-casing does (A-Z to a-z at
+// least).
+void LowerAnsi(std::string& text);
+
+// Bytes from outside (a path, a FourCC, a codec name) made safe to put in a
+// message box; identity wherever the box shows every byte harmlessly.
+std::string ForDisplay(std::string_view bytes);
+
+// --- Message box ---------------------------------------------------------
+
+inline constexpr unsigned kMbOk = 0x0;
+inline constexpr unsigned kMbYesNoCancel = 0x3;
+inline constexpr unsigned kMbIconError = 0x10;
+inline constexpr unsigned kMbIconQuestion = 0x20;
+inline constexpr unsigned kMbIconWarning = 0x30;
+inline constexpr unsigned kMbIconInformation = 0x40;
+inline constexpr unsigned kMbDefButton2 = 0x100;
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+// Shows a modal box and answers the id of the button pressed, or 0 when the
+// box could not be shown.
+int ShowMessageBox(const std::string& text, const std::string& caption,
+                   unsigned style);
+
+// --- File system ---------------------------------------------------------
+
+inline constexpr uint32_t kAttrReadOnly = 1;
+inline constexpr uint32_t kAttrHidden = 2;
+inline constexpr uint32_t kAttrSystem = 4;
+inline constexpr uint32_t kAttrVolume = 8;
+inline constexpr uint32_t kAttrDirectory = 16;
+inline constexpr uint32_t kAttrArchive = 32;
+
+// Masks for the find filter: an entry carrying hidden, system, volume or
+// directory where the mask lacks it is passed over.
+inline constexpr uint32_t kMaskAll = 63;
+inline constexpr uint32_t kMaskNoVolume = 55;
+
+// Whether the find's filter lets an entry with these attributes through.
+inline bool PassesMask(uint32_t attributes, uint32_t mask) {
+  constexpr uint32_t filtered =
+      kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
+  return (attributes & filtered & ~mask) == 0;
+}
+
+// Attribute bits of a path, or nothing when they can't be read.
+std::optional<uint32_t> Attributes(const std::string& path);
+
+struct DirEntry {
+  std::string name;  // the on-disk (long) name
+  uint32_t attributes = 0;
+};
+
+// The entry that path names (the last component may be written in another
+// form the system accepts for it), or nothing. Fails for a path that ends in
+// a delimiter.
+std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
+
+// Identity of a folder on disk, where the system can tell it cheaply.
+using FolderId = std::pair<uint64_t, uint64_t>;
+
+// The entries of one folder, "." and ".." included where the system lists
+// them. The listing is released when the object goes.
+class FolderListing {
+ public:
+  // folder ends in the delimiter.
+  FolderListing(const std::string& folder, uint32_t mask);
+  ~FolderListing();
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+
+  bool is_open() const;
+  std::optional<FolderId> identity() const;
+  std::optional<DirEntry> Next();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// All bytes of a file, or nothing when it can't be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Renames within the file system; never replaces a file or folder that
+// already bears the new name.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// --- AVI reading ---------------------------------------------------------
+
+// Ready for the AVI calls from construction to destruction (one per batch).
+class AviLibrary {
+ public:
+  AviLibrary();
+  ~AviLibrary();
+  AviLibrary(const AviLibrary&) = delete;
+  AviLibrary& operator=(const AviLibrary&) = delete;
+};
+
+struct AviFileInfo {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+using AviFormat = std::array<unsigned char, 40>;
+
+// The first video stream of an open AVI file; released on destruction.
+class AviStream {
+ public:
+  AviStream(AviStream&&) noexcept;
+  AviStream& operator=(AviStream&&) noexcept;
+  ~AviStream();
+
+  // The first 40 bytes of the stream's format (a BITMAPINFOHEADER).
+  std::optional<AviFormat> ReadFormat();
+
+  struct Impl;
+  explicit AviStream(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// An AVI file open for reading; released on destruction.
+class AviFile {
+ public:
+  AviFile(AviFile&&) noexcept;
+  AviFile& operator=(AviFile&&) noexcept;
+  ~AviFile();
+
+  static std::optional<AviFile> Open(const std::string& path);
+  std::optional<AviFileInfo> Info();
+  std::optional<AviStream> FirstVideoStream();
+
+  struct Impl;
+  explicit AviFile(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kadotag::platform

@@ -1,0 +1,131 @@
+// Attributes, finds, whole-file reads and renames on Linux.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/posix/unique_fd.h"
+
+namespace kadotag::platform {
+namespace {
+
+uint32_t AttributesOf(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+}
+
+}  // namespace
+
+std::optional<uint32_t> Attributes(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return AttributesOf(st);
+}
+
+std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
+  if (path.empty() || path.back() == '/') return std::nullopt;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  // A link counts as what it leads to; a dangling one as a file.
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (::stat(path.c_str(), &target) == 0) st = target;
+  }
+  DirEntry entry{path.substr(path.rfind('/') + 1), AttributesOf(st)};
+  if (!PassesMask(entry.attributes, mask)) return std::nullopt;
+  return entry;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+struct FolderListing::Impl {
+  std::unique_ptr<DIR, DirCloser> dir;
+  uint32_t mask = 0;
+};
+
+FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->dir.reset(::opendir(folder.c_str()));
+  impl_->mask = mask;
+}
+
+FolderListing::~FolderListing() = default;
+
+bool FolderListing::is_open() const { return impl_->dir != nullptr; }
+
+std::optional<FolderId> FolderListing::identity() const {
+  struct stat st;
+  if (!impl_->dir || ::fstat(::dirfd(impl_->dir.get()), &st) != 0) {
+    return std::nullopt;
+  }
+  return FolderId{st.st_dev, st.st_ino};
+}
+
+std::optional<DirEntry> FolderListing::Next() {
+  if (!impl_->dir) return std::nullopt;
+  while (const dirent* found = ::readdir(impl_->dir.get())) {
+    DirEntry entry{found->d_name, 0};
+    if (found->d_type == DT_DIR) {
+      entry.attributes = kAttrDirectory;
+    } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
+      // Only here is the type unknown; a link is what it leads to.
+      struct stat st;
+      if (::fstatat(::dirfd(impl_->dir.get()), found->d_name, &st, 0) == 0) {
+        entry.attributes = AttributesOf(st);
+      }
+    }
+    if (PassesMask(entry.attributes, impl_->mask)) return entry;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO in its place must not hang the program.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return bytes;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+
+  // The file system has no no-replace rename: a hard link fails where the
+  // new name exists.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    ::unlink(to.c_str());
+    return false;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+
+  // Neither works here (no hard links either). Another process could still
+  // create the new name between this check and the rename.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,82 @@
+// The message box as a terminal dialog: the box on standard output, the
+// answers one line each from standard input.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+namespace {
+
+const char* IconTag(unsigned style) {
+  switch (style & 0xF0) {
+    case kMbIconError:
+      return "[error] ";
+    case kMbIconQuestion:
+      return "[question] ";
+    case kMbIconWarning:
+      return "[warning] ";
+    case kMbIconInformation:
+      return "[information] ";
+    default:
+      return "";
+  }
+}
+
+// One line of standard input without its line end; false at end of input or
+// on a read error.
+bool ReadAnswer(std::string& line) {
+  line.clear();
+  for (int c; (c = std::getchar()) != EOF;) {
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+  return !line.empty() && !std::ferror(stdin);
+}
+
+int AskYesNoCancel(unsigned style) {
+  const int default_id = (style & kMbDefButton2) ? kIdNo : kIdYes;
+  for (std::string answer;;) {
+    std::fputs("(y)es / (n)o / (c)ancel [", stdout);
+    std::fputs(default_id == kIdNo ? "n" : "y", stdout);
+    std::fputs("]: ", stdout);
+    std::fflush(stdout);
+    if (!ReadAnswer(answer)) {
+      std::fputs("\n", stdout);
+      return 0;
+    }
+    if (answer.empty() || answer == "\r") return default_id;
+    switch (answer[0]) {
+      case 'y':
+      case 'Y':
+        return kIdYes;
+      case 'n':
+      case 'N':
+        return kIdNo;
+      case 'c':
+      case 'C':
+        return kIdCancel;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int ShowMessageBox(const std::string& text, const std::string& caption,
+                   unsigned style) {
+  std::string box = IconTag(style);
+  box += caption;
+  box += "\n";
+  box += text;
+  box += "\n";
+  std::fwrite(box.data(), 1, box.size(), stdout);
+  const int answer =
+      (style & 0xF) == kMbYesNoCancel ? AskYesNoCancel(style) : kIdOk;
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  return answer;
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,83 @@
+// Path order, lower-casing and display escaping on Linux.
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+namespace {
+
+unsigned char AsciiLower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Length of the valid UTF-8 sequence at s[i] that is no control character,
+// or 0.
+std::size_t PrintableSequence(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<unsigned char>(s[k]);
+  };
+  const unsigned char lead = byte(i);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kMinimum[length] || code > 0x10FFFF) return 0;
+  if (code >= 0xD800 && code <= 0xDFFF) return 0;
+  if (code >= 0x80 && code <= 0x9F) return 0;  // C1 controls drive terminals
+  return length;
+}
+
+}  // namespace
+
+int ComparePaths(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = AsciiLower(static_cast<unsigned char>(a[i]));
+    const unsigned char y = AsciiLower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  // Equal but for case: two different files here, so order them by bytes.
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+void LowerAnsi(std::string& text) {
+  for (char& c : text) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+}
+
+std::string ForDisplay(std::string_view bytes) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t n = PrintableSequence(bytes, i)) {
+      shown.append(bytes.substr(i, n));
+      i += n;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                  static_cast<unsigned char>(bytes[i]));
+    shown += escaped;
+    ++i;
+  }
+  return shown;
+}
+
+}  // namespace kadotag::platform

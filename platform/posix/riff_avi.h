@@ -1,0 +1,38 @@
+// A reader of the header of a RIFF AVI file: just enough to stand in for the
+// system's AVI library on Linux.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kadotag::platform {
+
+struct AviHeader {
+  uint32_t width = 0;   // avih dwWidth
+  uint32_t height = 0;  // avih dwHeight
+  bool has_video = false;
+  // The first video stream's strf, up to its first kFormatBytes bytes.
+  std::string video_format;
+  uint64_t video_format_size = 0;
+};
+
+// At most this much of a file is read, wherever its size fields point.
+inline constexpr uint64_t kHeaderReadLimit = 1 << 20;
+inline constexpr std::size_t kFormatBytes = 40;
+
+// Reads up to size bytes at offset into buffer; answers how many it read.
+using ReadAt =
+    std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
+
+// The header of the AVI file that read gives, or nothing unless the file
+// starts with "RIFF" size "AVI " and holds a complete hdrl list with avih.
+std::optional<AviHeader> ReadAviHeader(const ReadAt& read);
+
+// The same over bytes in memory.
+std::optional<AviHeader> ParseAviHeader(std::string_view bytes);
+
+}  // namespace kadotag::platform

@@ -1,0 +1,56 @@
+#include "rename/process_file.h"
+
+#include "platform/platform.h"
+#include "rename/probe_avi.h"
+#include "rename/proposal.h"
+
+namespace kadotag {
+namespace {
+
+void Warn(const std::string& path, const char* message) {
+  platform::ShowMessageBox(platform::ForDisplay(path) + message, "警告",
+                           platform::kMbIconWarning);
+}
+
+}  // namespace
+
+bool ProcessFile(const PathSyntax& syntax, const std::string& path,
+                 int position, int count, const CodecTable& table) {
+  AviFacts facts;
+  if (!ProbeAvi(path, facts)) {
+    Warn(path,
+         "\n\nファイルを開くことが出来ません。\n"
+         "AVIファイルではない可能性があります。");
+    return true;
+  }
+
+  const std::string codec_name =
+      NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
+  const std::string new_name =
+      NewFileName(syntax, path, facts.width, facts.height, codec_name);
+  const std::string information =
+      InformationLine(facts.width, facts.height,
+                      platform::ForDisplay(facts.fourcc),
+                      platform::ForDisplay(codec_name));
+  const std::string text =
+      ProposalText(platform::ForDisplay(path), information,
+                   platform::ForDisplay(new_name));
+
+  constexpr unsigned kQuestion = platform::kMbYesNoCancel |
+                                 platform::kMbIconQuestion |
+                                 platform::kMbDefButton2;
+  switch (platform::ShowMessageBox(text, ProposalCaption(position, count),
+                                   kQuestion)) {
+    case platform::kIdCancel:
+      return false;
+    case platform::kIdYes:
+      if (!platform::RenameNoReplace(path, TargetPath(syntax, path, new_name))) {
+        Warn(path, "\n\nリネームが出来ませんでした。");
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace kadotag

@@ -1,0 +1,70 @@
+#include "rename/proposal.h"
+
+namespace kadotag {
+
+std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name) {
+  std::string safe(name);
+  for (std::size_t i = 0; i < safe.size(); ++i) {
+    if (syntax.IsLead(safe[i]) && i + 1 < safe.size()) {
+      ++i;
+    } else if (syntax.not_in_names[static_cast<unsigned char>(safe[i])]) {
+      safe[i] = '_';
+    }
+  }
+  return safe;
+}
+
+std::string InformationLine(int32_t width, int32_t height,
+                            std::string_view fourcc,
+                            std::string_view codec_name) {
+  std::string line = "画面サイズ：";
+  line += std::to_string(width);
+  line += " x ";
+  line += std::to_string(height);
+  line += " ／ Codec：";
+  line += fourcc;
+  line += " (";
+  line += codec_name;
+  line += ")";
+  return line;
+}
+
+std::string NewFileName(const PathSyntax& syntax, std::string_view path,
+                        int32_t width, int32_t height,
+                        std::string_view codec_name) {
+  std::string name(BaseName(syntax, FileNamePart(syntax, path)));
+  name += "(";
+  name += std::to_string(width);
+  name += "x";
+  name += std::to_string(height);
+  name += " ";
+  name += codec_name;
+  name += ").avi";
+  return name;
+}
+
+std::string TargetPath(const PathSyntax& syntax, std::string_view path,
+                       std::string_view new_name) {
+  std::string target(FolderPart(syntax, path));
+  target += new_name;
+  return target;
+}
+
+std::string ProposalText(std::string_view path,
+                         std::string_view information_line,
+                         std::string_view new_name) {
+  std::string text(path);
+  text += "\n\n";
+  text += information_line;
+  text += "\n\n";
+  text += new_name;
+  text += "\n\n上記のファイル名に、リネームしますか？";
+  return text;
+}
+
+std::string ProposalCaption(int position, int count) {
+  return "Kadotag (" + std::to_string(position) + "/" + std::to_string(count) +
+         ")";
+}
+
+}  // namespace kadotag

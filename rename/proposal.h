@@ -1,0 +1,37 @@
+// The texts of the rename question, composed from the facts of one file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/path_syntax.h"
+
+namespace kadotag {
+
+// The codec name with every byte that a file name can't hold replaced by
+// "_", so the new name stays one name in the file's own folder.
+std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name);
+
+// "画面サイズ：W x H ／ Codec：F (N)"
+std::string InformationLine(int32_t width, int32_t height,
+                            std::string_view fourcc,
+                            std::string_view codec_name);
+
+// The file's base name, then "(WxH N)", then ".avi".
+std::string NewFileName(const PathSyntax& syntax, std::string_view path,
+                        int32_t width, int32_t height,
+                        std::string_view codec_name);
+
+// The new name in the file's own folder.
+std::string TargetPath(const PathSyntax& syntax, std::string_view path,
+                       std::string_view new_name);
+
+std::string ProposalText(std::string_view path,
+                         std::string_view information_line,
+                         std::string_view new_name);
+
+// "Kadotag (position/count)"
+std::string ProposalCaption(int position, int count);
+
+}  // namespace kadotag
