@@ -17,7 +17,8 @@ std::size_t PrintableSequence(std::string_view s, std::size_t i) {
     return static_cast<unsigned char>(s[k]);
   };
   const unsigned char lead = byte(i);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
+  // TAB may stand in a codec name and shows as what it is.
+  if ((lead >= 0x20 && lead < 0x7F) || lead == '\t') return 1;
   std::size_t length = 0;
   char32_t code = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {

@@ -1,0 +1,83 @@
+// The folder scan and long names over the real file system of the system
+// the tests run on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "collect/collect_avi_files.h"
+#include "collect/resolve_long_path.h"
+#include "platform/platform.h"
+
+namespace kadotag {
+namespace {
+namespace fs = std::filesystem;
+
+class CollectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("kadotag-collect-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    root_text_ = root_.string();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A path below the root, in the system's own delimiter.
+  std::string P(const std::string& relative) const {
+    std::string path = root_text_;
+    for (char c : "/" + relative) path += c == '/' ? syntax_.delimiter : c;
+    return path;
+  }
+  void Touch(const std::string& relative) const {
+    fs::create_directories(fs::path(P(relative)).parent_path());
+    std::ofstream(P(relative)) << "x";
+  }
+  std::vector<std::string> Collect(const std::string& folder) const {
+    WorkList list;
+    CollectAviFiles(syntax_, folder, list);
+    // The order is the work list's own business; compare the set of paths.
+    std::vector<std::string> paths(list.begin(), list.end());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
+  const PathSyntax syntax_ = platform::SystemPathSyntax();
+  fs::path root_;
+  std::string root_text_;
+};
+
+TEST_F(CollectTest, AddsAviFilesOfTheWholeTreeInAnyLetterCase) {
+  for (const char* name :
+       {"clip.avi", "b.AVI", "c.Avi", ".avi", "clip.avi.bak", "clip.avix",
+        "clip", "clipavi", "sub.d/deep/x.avi", "nodot/y.avi",
+        "dir.avi/z.txt"}) {
+    Touch(name);
+  }
+  fs::create_directories(P("empty"));
+  std::vector<std::string> expected = {
+      P(".avi"), P("b.AVI"), P("c.Avi"), P("clip.avi"), P("nodot/y.avi"),
+      P("sub.d/deep/x.avi")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Collect(root_text_), expected);
+  // A trailing delimiter gives the same paths, with one delimiter.
+  EXPECT_EQ(Collect(root_text_ + syntax_.delimiter), expected);
+  EXPECT_TRUE(Collect(P("missing")).empty());
+}
+
+TEST_F(CollectTest, ResolveLongPathKeepsWhatCantBeFound) {
+  Touch("Clip Folder/Beach day.avi");
+  EXPECT_EQ(ResolveLongPath(syntax_, P("Clip Folder/Beach day.avi")),
+            P("Clip Folder/Beach day.avi"));
+  EXPECT_EQ(ResolveLongPath(syntax_, P("Clip Folder/missing.avi")),
+            P("Clip Folder/missing.avi"));
+  const std::string trailing = P("Clip Folder") + syntax_.delimiter;
+  EXPECT_EQ(ResolveLongPath(syntax_, trailing), trailing);
+}
+
+}  // namespace
+}  // namespace kadotag

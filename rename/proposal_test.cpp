@@ -1,0 +1,73 @@
+#include "rename/proposal.h"
+
+#include <gtest/gtest.h>
+
+#include "rename/probe_avi.h"
+
+namespace kadotag {
+namespace {
+
+const std::string kSo = "\x83\x5C";  // "ソ" in code page 932
+
+PathSyntax Cp932() {
+  PathSyntax syntax = WindowsPathSyntax();
+  AddCp932LeadBytes(syntax);
+  return syntax;
+}
+
+TEST(Proposal, NewNameKeepsTheBaseAndEndsInTheSuffix) {
+  const PathSyntax windows = Cp932();
+  struct Case {
+    std::string path, new_name;
+  } cases[] = {
+      {"D:\\Clips\\beach.avi", "beach(640x480 XviD).avi"},
+      {"D:\\Clips\\a.b.AVI", "a.b(640x480 XviD).avi"},
+      {"D:\\Clips\\noext", "noext(640x480 XviD).avi"},
+      {"D:\\Clips\\.avi", "(640x480 XviD).avi"},
+      {"D:\\Clips.x\\clip", "clip(640x480 XviD).avi"},
+      {"D:\\" + kSo + "\\" + kSo + ".avi", kSo + "(640x480 XviD).avi"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NewFileName(windows, c.path, 640, 480, "XviD"), c.new_name);
+  }
+  EXPECT_EQ(TargetPath(windows, "D:\\" + kSo + "\\x.avi", "y.avi"),
+            "D:\\" + kSo + "\\y.avi");
+  EXPECT_EQ(NewFileName(windows, "D:\\x.avi", -1, 2147483647, ""),
+            "x(-1x2147483647 ).avi");
+}
+
+TEST(Proposal, CodecNameBytesAFileNameCannotHoldBecomeUnderscores) {
+  const PathSyntax windows = Cp932();
+  EXPECT_EQ(NameSafeCodecName(windows, "a\\b/c:d*e?f\"g<h>i|j\x01k\tl"),
+            "a_b_c_d_e_f_g_h_i_j_k_l");
+  // The second byte of a double-byte character is no backslash.
+  EXPECT_EQ(NameSafeCodecName(windows, kSo + "\\"), kSo + "_");
+  EXPECT_EQ(NameSafeCodecName(PosixPathSyntax(), "a/b\\c:\t"), "a_b\\c:\t");
+}
+
+TEST(Proposal, TextsReadAsTheUserSeesThem) {
+  EXPECT_EQ(InformationLine(640, 480, "", "unknown"),
+            "画面サイズ：640 x 480 ／ Codec： (unknown)");
+  EXPECT_EQ(InformationLine(64, 48, "XVID", "XviD"),
+            "画面サイズ：64 x 48 ／ Codec：XVID (XviD)");
+  EXPECT_EQ(ProposalText("D:\\a.avi", "info", "a(1x1 x).avi"),
+            "D:\\a.avi\n\ninfo\n\na(1x1 x).avi\n\n"
+            "上記のファイル名に、リネームしますか？");
+  EXPECT_EQ(ProposalCaption(1, 3), "Kadotag (1/3)");
+}
+
+TEST(FourccText, BytesInMemoryOrderUpToTheFirstZero) {
+  const unsigned char xvid[4] = {'X', 'V', 'I', 'D'};
+  const unsigned char none[4] = {0, 0, 0, 0};
+  const unsigned char rle8[4] = {1, 0, 0, 0};
+  const unsigned char dib[4] = {'D', 'I', 'B', ' '};
+  const unsigned char gap[4] = {'a', 0, 'b', 'c'};
+  EXPECT_EQ(FourccText(xvid), "XVID");
+  EXPECT_EQ(FourccText(none), "");
+  EXPECT_EQ(FourccText(rle8), "\x01");
+  EXPECT_EQ(FourccText(dib), "DIB ");
+  EXPECT_EQ(FourccText(gap), "a");
+}
+
+}  // namespace
+}  // namespace kadotag

@@ -1,0 +1,201 @@
+// The whole program run as a user runs it: dialogs on the terminal, answers
+// on standard input, names on disk checked afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/sandbox.h"
+
+namespace kadotag::e2e {
+namespace {
+
+using Files = std::vector<std::string>;
+
+const std::string kQuestionPrompt = "(y)es / (n)o / (c)ancel [n]: ";
+
+std::string Proposal(const std::string& path, int position, int count,
+                     const std::string& information,
+                     const std::string& new_name) {
+  return "[question] Kadotag (" + std::to_string(position) + "/" +
+         std::to_string(count) + ")\n" + path + "\n\n" + information + "\n\n" +
+         new_name + "\n\n上記のファイル名に、リネームしますか？\n" +
+         kQuestionPrompt + "\n";
+}
+
+std::string OpenWarning(const std::string& path) {
+  return "[warning] 警告\n" + path +
+         "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があり"
+         "ます。\n\n";
+}
+
+const std::string kAbortBox = "[warning] 報告\n処理を中止しました。\n\n";
+
+TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
+  Sandbox box;
+  std::filesystem::remove(box.codec_table());
+  const RunResult run = box.Run({});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "[information] Kadotag - バージョン情報\n"
+            "Kadotag - 画面サイズとCodec名をファイル名に追加\n\n"
+            "Version 1.00 (2002.05.19)\n\n"
+            "Author: Kadotag Project\n"
+            "URL   : https://kadotag.example.org/\n"
+            "e-mail: kadotag@example.org\n\n"
+            "【使い方】\n"
+            "kadotag.exeやショートカットに、\n"
+            "AVIファイルかフォルダをドラッグ＆ドロップしてください。\n"
+            "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。"
+            "\n\n");
+}
+
+TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
+  Sandbox box;
+  std::filesystem::remove(box.codec_table());
+  box.Write("codec.txt", "XVID\tfrom the current folder\n");
+  box.CopyFixture("xvid_64x48.avi", "clip.avi");
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n");
+  EXPECT_EQ(box.Files(), (Files{"clip.avi", "codec.txt"}));
+}
+
+TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  box.CopyFixture("mjpeg_48x32.avi", "A.AVI");
+  box.CopyFixture("pal8_32x24.avi", "sub/deeper/c.Avi");
+  box.CopyFixture("xvid_64x48.avi", "sub/not-a-match.avi.bak");
+  box.Write("sub/notes.txt", "x");
+
+  const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string w = box.work();
+  EXPECT_EQ(run.output,
+            Proposal(w + "/A.AVI", 1, 3,
+                     "画面サイズ：48 x 32 ／ Codec：MJPG (Motion JPEG)",
+                     "A(48x32 Motion JPEG).avi") +
+                Proposal(w + "/b.avi", 2, 3,
+                         "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)",
+                         "b(64x48 XviD MPEG-4).avi") +
+                Proposal(w + "/sub/deeper/c.Avi", 3, 3,
+                         "画面サイズ：32 x 24 ／ Codec： (Uncompressed RGB)",
+                         "c(32x24 Uncompressed RGB).avi"));
+  EXPECT_EQ(box.Files(), (Files{"A(48x32 Motion JPEG).avi",
+                                "b(64x48 XviD MPEG-4).avi",
+                                "sub/deeper/c(32x24 Uncompressed RGB).avi",
+                                "sub/not-a-match.avi.bak", "sub/notes.txt"}));
+}
+
+TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
+  Sandbox box;
+  const std::string b = box.CopyFixture("xvid_64x48.avi", "b.avi");
+  const std::string a = box.CopyFixture("xvid_64x48.avi", "a.mpg");
+  // Named twice, once relative to the current folder, and inside the folder.
+  const RunResult run = box.Run(
+      {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
+  EXPECT_EQ(run.output, Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
+                            Proposal(b, 2, 2, info, "b(64x48 XviD MPEG-4).avi"));
+  EXPECT_EQ(box.Files(), (Files{"a.mpg", "b.avi"}));
+}
+
+TEST(Batch, CancelStopsTheBatchAndKeepsEarlierRenames) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  const RunResult run = box.Run({box.work()}, "Y\nc\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Kadotag (2/3)"), std::string::npos);
+  EXPECT_EQ(run.output.find("Kadotag (3/3)"), std::string::npos);
+  EXPECT_EQ(run.output.substr(run.output.size() - kAbortBox.size()), kAbortBox);
+  EXPECT_EQ(box.Files(), (Files{"1(64x48 XviD MPEG-4).avi", "2.avi", "3.avi"}));
+}
+
+TEST(Batch, UnclearAnswersAskAgainAndEndOfInputMeansNo) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "1.avi");
+  box.CopyFixture("xvid_64x48.avi", "2.avi");
+  const RunResult run = box.Run({box.work()}, "maybe\nno\n");
+  EXPECT_EQ(run.exit_code, 0);
+  // Two prompts for the first box, one failed read for the second.
+  std::size_t prompts = 0;
+  for (std::size_t at = run.output.find(kQuestionPrompt);
+       at != std::string::npos; at = run.output.find(kQuestionPrompt, at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 3u);
+  EXPECT_EQ(box.Files(), (Files{"1.avi", "2.avi"}));
+}
+
+TEST(Batch, FilesThatAreNoVideoBringTheOpenWarningAndTheBatchGoesOn) {
+  Sandbox box;
+  const std::string audio = box.CopyFixture("audio_only.avi", "a.avi");
+  const std::string junk = box.CopyFixture("not_video.avi", "b.avi");
+  box.CopyFixture("audio_first_16x16.avi", "c.avi");
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output.substr(0, 2 * OpenWarning(audio).size()),
+            OpenWarning(audio) + OpenWarning(junk));
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c(16x16 DivX 5).avi"}));
+}
+
+TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
+  Sandbox box;
+  const std::string clip = box.CopyFixture("xvid_64x48.avi", "clip.avi");
+  box.Write("clip(64x48 XviD MPEG-4).avi", "already here");
+  const std::string other = box.CopyFixture("xvid_64x48.avi", "other.avi");
+  box.MakeFolder("other(64x48 XviD MPEG-4).avi");
+  const RunResult run = box.Run({box.work()}, "y\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string warning = "\n\nリネームが出来ませんでした。\n\n";
+  EXPECT_NE(run.output.find("[warning] 警告\n" + clip + warning),
+            std::string::npos);
+  EXPECT_NE(run.output.find("[warning] 警告\n" + other + warning),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(box.work() + "/clip(64x48 XviD MPEG-4).avi"),
+            "already here");
+  EXPECT_EQ(box.Files(), (Files{"clip(64x48 XviD MPEG-4).avi", "clip.avi",
+                                "other.avi"}));
+}
+
+TEST(Batch, CodecNamesComeFromTheTableBesideTheProgram) {
+  Sandbox box;
+  // First match wins, case counts, and a "/" can't take the file elsewhere.
+  box.Write("../bin/codec.txt",
+            "# comment\r\nxvid\tlower case\r\nXVID\tA/B\tC\r\nXVID\tsecond\r\n"
+            "MJPG\t\n");
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  box.CopyFixture("mjpeg_48x32.avi", "m.avi");
+  box.CopyFixture("rgb_32x24.avi", "r.avi");
+  const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Codec：XVID (A_B\tC)"), std::string::npos);
+  EXPECT_NE(run.output.find("Codec： (unknown)"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"m(48x32 ).avi", "r(32x24 unknown).avi",
+                                "x(64x48 A_B\tC).avi"}));
+}
+
+TEST(Batch, ANameWithASuffixGetsASecondOne) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "v(64x48 XviD MPEG-4).avi");
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(box.Files(),
+            (Files{"v(64x48 XviD MPEG-4)(64x48 XviD MPEG-4).avi"}));
+}
+
+TEST(Batch, ArgumentsThatNameNothingEndTheRunSilently) {
+  Sandbox box;
+  const RunResult run = box.Run({box.work() + "/missing.avi", ""});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
+}  // namespace kadotag::e2e

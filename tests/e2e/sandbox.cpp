@@ -1,0 +1,140 @@
+#include "tests/e2e/sandbox.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace kadotag::e2e {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string FixturePath(std::string_view fixture) {
+  return std::string(KADOTAG_SOURCE_DIR) + "/tests/data/" + std::string(fixture);
+}
+
+namespace {
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  std::string pattern = fs::temp_directory_path().string() + "/kadotag-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  root_ = pattern;
+  fs::create_directories(root_ + "/bin");
+  fs::create_directories(work());
+  fs::copy_file(KADOTAG_PROGRAM, program());
+  fs::copy_file(std::string(KADOTAG_SOURCE_DIR) + "/codec.txt", codec_table());
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  // Tests may leave folders without permissions behind.
+  for (auto it = fs::recursive_directory_iterator(
+           root_, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all,
+                      fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(root_, ignored);
+}
+
+std::string Sandbox::Write(std::string_view relative,
+                           std::string_view bytes) const {
+  const std::string path = work() + "/" + std::string(relative);
+  fs::create_directories(fs::path(path).parent_path());
+  WriteBytes(path, bytes);
+  return path;
+}
+
+std::string Sandbox::CopyFixture(std::string_view fixture,
+                                 std::string_view relative) const {
+  return Write(relative, ReadFile(FixturePath(fixture)));
+}
+
+std::string Sandbox::MakeFolder(std::string_view relative) const {
+  const std::string path = work() + "/" + std::string(relative);
+  fs::create_directories(path);
+  return path;
+}
+
+std::vector<std::string> Sandbox::Files() const {
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(
+           work(), fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) {
+      files.push_back(fs::relative(it->path(), work()).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+RunResult Sandbox::Run(const std::vector<std::string>& arguments,
+                       std::string_view input, std::string cwd) const {
+  if (cwd.empty()) cwd = work();
+  const std::string input_path = root_ + "/stdin";
+  const std::string output_path = root_ + "/stdout";
+  WriteBytes(input_path, input);
+
+  std::vector<char*> argv;
+  std::string program_path = program();
+  argv.push_back(program_path.data());
+  std::vector<std::string> copies(arguments);
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open(input_path.c_str(), O_RDONLY);
+    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::chdir(cwd.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.output = ReadFile(output_path);
+      result.exit_code = -2;  // hung
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.output = ReadFile(output_path);
+  return result;
+}
+
+}  // namespace kadotag::e2e
