@@ -21,8 +21,7 @@ const std::string_view kAboutText =
     "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。";
 
 void ShowAbout() {
-  platform::ShowMessageBox(std::string(kAboutText),
-                           "Kadotag - バージョン情報",
+  platform::ShowMessageBox(std::string(kAboutText), "Kadotag - バージョン情報",
                            platform::kMbIconInformation);
 }
 

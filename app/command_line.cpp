@@ -22,7 +22,8 @@ std::string NextToken(std::string_view text, std::size_t& pos) {
       continue;
     }
     const std::size_t close = text.find('"', pos + 1);
-    const std::size_t end = close == std::string_view::npos ? text.size() : close;
+    const std::size_t end =
+        close == std::string_view::npos ? text.size() : close;
     token.append(text.substr(pos + 1, end - pos - 1));
     pos = close == std::string_view::npos ? end : close + 1;
   }

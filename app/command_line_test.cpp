@@ -16,13 +16,18 @@ TEST(SplitArguments, FollowsTheShellsQuotingRules) {
       {"", {}},
       {"kadotag.exe   \"\"  \"\" \t", {}},
       {"\"C:\\Program Files\\kadotag.exe\" D:\\CLIPS", {"D:\\CLIPS"}},
-      {"k \"D:\\Video clips\\a b.avi\" E:\\x", {"D:\\Video clips\\a b.avi", "E:\\x"}},
+      {"k \"D:\\Video clips\\a b.avi\" E:\\x",
+       {"D:\\Video clips\\a b.avi", "E:\\x"}},
       // Runs and plain stretches join; an unclosed run ends at the end.
       {"k ab\"c d\"e\"f g", {"abc def g"}},
       // A pair of quotes before a token is skipped, inside one it is empty.
       {"k \"\"x a\"\"b", {"x", "ab"}},
       // Any byte from 0x01 to 0x20 separates; NUL ends the text.
-      {std::string_view("k a\x01" "b\x1f" "c\0d", 10), {"a", "b", "c"}},
+      {std::string_view("k a\x01"
+                        "b\x1f"
+                        "c\0d",
+                        10),
+       {"a", "b", "c"}},
       // Shift-JIS bytes (0x83 0x5C) stay inside their token.
       {"k D:\\\x83\x5C\\x.avi", {"D:\\\x83\x5C\\x.avi"}},
   };

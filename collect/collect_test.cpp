@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 class CollectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kadotag-collect-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        fs::temp_directory_path() /
+        ("kadotag-collect-" +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
     root_text_ = root_.string();
@@ -52,16 +54,15 @@ class CollectTest : public ::testing::Test {
 };
 
 TEST_F(CollectTest, AddsAviFilesOfTheWholeTreeInAnyLetterCase) {
-  for (const char* name :
-       {"clip.avi", "b.AVI", "c.Avi", ".avi", "clip.avi.bak", "clip.avix",
-        "clip", "clipavi", "sub.d/deep/x.avi", "nodot/y.avi",
-        "dir.avi/z.txt"}) {
+  for (const char* name : {"clip.avi", "b.AVI", "c.Avi", ".avi", "clip.avi.bak",
+                           "clip.avix", "clip", "clipavi", "sub.d/deep/x.avi",
+                           "nodot/y.avi", "dir.avi/z.txt"}) {
     Touch(name);
   }
   fs::create_directories(P("empty"));
-  std::vector<std::string> expected = {
-      P(".avi"), P("b.AVI"), P("c.Avi"), P("clip.avi"), P("nodot/y.avi"),
-      P("sub.d/deep/x.avi")};
+  std::vector<std::string> expected = {P(".avi"),        P("b.AVI"),
+                                       P("c.Avi"),       P("clip.avi"),
+                                       P("nodot/y.avi"), P("sub.d/deep/x.avi")};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Collect(root_text_), expected);
   // A trailing delimiter gives the same paths, with one delimiter.

@@ -51,7 +51,8 @@ std::string_view FileNamePart(const PathSyntax& syntax, std::string_view path) {
 
 std::string_view Extension(const PathSyntax& syntax, std::string_view name) {
   const auto last = FindLastSingle(syntax, name, [&](char c) {
-    return c == '.' || c == syntax.delimiter || (syntax.drive_parts && c == ':');
+    return c == '.' || c == syntax.delimiter ||
+           (syntax.drive_parts && c == ':');
   });
   if (!last || name[*last] != '.') return {};
   return name.substr(*last);

@@ -20,7 +20,9 @@ struct PathSyntax {
   // Bytes that a file name cannot hold (outside double-byte characters).
   std::array<bool, 256> not_in_names{};
 
-  bool IsLead(char c) const { return lead_bytes[static_cast<unsigned char>(c)]; }
+  bool IsLead(char c) const {
+    return lead_bytes[static_cast<unsigned char>(c)];
+  }
 };
 
 // The syntax of the two systems, without lead bytes.

@@ -60,7 +60,8 @@ TEST(PathSyntax, DrivePartOfDriveAndSharePaths) {
       {"\\Video", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(DrivePart(syntax, c.path), c.drive) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(DrivePart(syntax, c.path), c.drive) << c.path;
   EXPECT_EQ(DrivePart(PosixPathSyntax(), "/d:/x"), "");
 }
 

@@ -39,8 +39,9 @@ bool LoadCodecTable(const std::string& path, CodecTable& table) {
 std::string LookUpCodecName(const CodecTable& table, std::string_view fourcc) {
   for (const std::string& line : table) {
     const std::size_t tab = line.find('\t');
-    const std::string_view key =
-        tab == std::string::npos ? std::string_view() : std::string_view(line).substr(0, tab);
+    const std::string_view key = tab == std::string::npos
+                                     ? std::string_view()
+                                     : std::string_view(line).substr(0, tab);
     if (key == fourcc) {
       return tab == std::string::npos ? line : line.substr(tab + 1);
     }

@@ -25,14 +25,15 @@ TEST(ParseCodecTable, SplitsLinesAndDropsCommentsAndEmptyLines) {
 }
 
 TEST(LookUpCodecName, FirstExactKeyWins) {
-  const CodecTable table = {"xvid\tlower", "XVID \tblank", "XVID\tfirst\tand tab",
-                            "XVID\tsecond", "no tab here", "\tafter tab",
-                            "DIVX\t"};
+  const CodecTable table = {
+      "xvid\tlower",  "XVID \tblank", "XVID\tfirst\tand tab",
+      "XVID\tsecond", "no tab here",  "\tafter tab",
+      "DIVX\t"};
   struct Case {
     std::string_view fourcc, name;
   } cases[] = {
       {"XVID", "first\tand tab"}, {"xvid", "lower"}, {"XVID ", "blank"},
-      {"", "no tab here"},         {"DIVX", ""},      {"H264", "unknown"},
+      {"", "no tab here"},        {"DIVX", ""},      {"H264", "unknown"},
       {"\x01", "unknown"},
   };
   for (const Case& c : cases) {

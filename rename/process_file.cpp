@@ -28,13 +28,11 @@ bool ProcessFile(const PathSyntax& syntax, const std::string& path,
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
   const std::string new_name =
       NewFileName(syntax, path, facts.width, facts.height, codec_name);
-  const std::string information =
-      InformationLine(facts.width, facts.height,
-                      platform::ForDisplay(facts.fourcc),
-                      platform::ForDisplay(codec_name));
-  const std::string text =
-      ProposalText(platform::ForDisplay(path), information,
-                   platform::ForDisplay(new_name));
+  const std::string information = InformationLine(
+      facts.width, facts.height, platform::ForDisplay(facts.fourcc),
+      platform::ForDisplay(codec_name));
+  const std::string text = ProposalText(platform::ForDisplay(path), information,
+                                        platform::ForDisplay(new_name));
 
   constexpr unsigned kQuestion = platform::kMbYesNoCancel |
                                  platform::kMbIconQuestion |
@@ -44,7 +42,8 @@ bool ProcessFile(const PathSyntax& syntax, const std::string& path,
     case platform::kIdCancel:
       return false;
     case platform::kIdYes:
-      if (!platform::RenameNoReplace(path, TargetPath(syntax, path, new_name))) {
+      if (!platform::RenameNoReplace(path,
+                                     TargetPath(syntax, path, new_name))) {
         Warn(path, "\n\nリネームが出来ませんでした。");
       }
       return true;

@@ -75,8 +75,8 @@ std::optional<AviFile> AviFile::Open(const std::string& path) {
     return std::nullopt;
   }
   const HeadCachedFile file(fd.get());
-  auto header = ReadAviHeader(
-      [&file](uint64_t offset, char* buffer, std::size_t size) {
+  auto header =
+      ReadAviHeader([&file](uint64_t offset, char* buffer, std::size_t size) {
         return file.Read(offset, buffer, size);
       });
   if (!header) return std::nullopt;

@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +15,8 @@ namespace fs = std::filesystem;
 class FileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = fs::temp_directory_path().string() + "/kadotag-fs-XXXXXX";
+    std::string pattern =
+        fs::temp_directory_path().string() + "/kadotag-fs-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
   }
@@ -70,7 +70,8 @@ TEST_F(FileSystemTest, ListingSeesLinksAsFoldersAndKnowsItsFolder) {
   FolderListing listing(root_ + "/", kMaskNoVolume);
   ASSERT_TRUE(listing.is_open());
   std::map<std::string, uint32_t> seen;
-  while (const auto entry = listing.Next()) seen[entry->name] = entry->attributes;
+  while (const auto entry = listing.Next())
+    seen[entry->name] = entry->attributes;
   EXPECT_EQ(seen["dir"], kAttrDirectory);
   EXPECT_EQ(seen["link"], kAttrDirectory);
   EXPECT_EQ(seen["f.avi"], 0u);
@@ -99,8 +100,10 @@ TEST_F(FileSystemTest, AviFileOpensRegularFilesOnly) {
   EXPECT_FALSE(AviFile::Open("/dev/zero"));
   EXPECT_FALSE(AviFile::Open(root_));
 
-  std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi", std::ios::binary);
-  auto file = AviFile::Open(Write("p.avi", {std::istreambuf_iterator<char>(in), {}}));
+  std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi",
+                   std::ios::binary);
+  auto file =
+      AviFile::Open(Write("p.avi", {std::istreambuf_iterator<char>(in), {}}));
   ASSERT_TRUE(file);
   auto stream = file->FirstVideoStream();
   ASSERT_TRUE(stream);

@@ -60,7 +60,8 @@ int ComparePaths(std::string_view a, std::string_view b) {
 }
 
 void LowerAnsi(std::string& text) {
-  for (char& c : text) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+  for (char& c : text)
+    c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
 }
 
 std::string ForDisplay(std::string_view bytes) {

@@ -28,7 +28,9 @@ TEST(ForDisplay, EscapesWhatCouldDriveTheTerminal) {
       {"a\x1b[2Jb", "a\\x1B[2Jb"},
       {"line\nbreak\r\x07\x7f", "line\\x0Abreak\\x0D\\x07\\x7F"},
       {"bad\xff\xc3", "bad\\xFF\\xC3"},
-      {"\xc2\x9b" "31m", "\\xC2\\x9B31m"},  // C1 CSI
+      {"\xc2\x9b"
+       "31m",
+       "\\xC2\\x9B31m"},                    // C1 CSI
       {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},  // overlong
   };
   for (const Case& c : cases) EXPECT_EQ(ForDisplay(c.bytes), c.shown);

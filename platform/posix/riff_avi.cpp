@@ -33,8 +33,8 @@ class Chunks {
     const uint64_t size = Le32(rest_, 4);
     if (size > rest_.size() - kChunkHeader) return std::nullopt;
     Chunk chunk{rest_.substr(0, 4), rest_.substr(kChunkHeader, size)};
-    const uint64_t padded = std::min<uint64_t>(
-        kChunkHeader + size + (size & 1), rest_.size());
+    const uint64_t padded =
+        std::min<uint64_t>(kChunkHeader + size + (size & 1), rest_.size());
     rest_.remove_prefix(padded);
     return chunk;
   }
@@ -134,8 +134,7 @@ std::optional<AviHeader> ParseAviHeader(std::string_view bytes) {
   return ReadAviHeader(
       [bytes](uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
         if (offset >= bytes.size()) return 0;
-        const std::size_t n =
-            std::min<uint64_t>(size, bytes.size() - offset);
+        const std::size_t n = std::min<uint64_t>(size, bytes.size() - offset);
         std::memcpy(buffer, bytes.data() + offset, n);
         return n;
       });

@@ -14,7 +14,8 @@ std::string Le32(uint32_t v) {
 }
 
 std::string Chunk(std::string_view id, std::string_view data) {
-  std::string chunk = std::string(id) + Le32(static_cast<uint32_t>(data.size())) +
+  std::string chunk = std::string(id) +
+                      Le32(static_cast<uint32_t>(data.size())) +
                       std::string(data);
   if (data.size() % 2) chunk += '\0';
   return chunk;
@@ -58,16 +59,31 @@ TEST(ReadAviHeader, FindsTheFirstVideoStreamsFormat) {
     std::string file;
     std::string fourcc;
   } cases[] = {
-      {"plain", Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("XVID"))) + Movi()), "XVID"},
-      {"audio first", Riff(List("hdrl", Avih(640, 480) + audio + Strl("vids", Format("DX50")))), "DX50"},
-      {"two videos", Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("AAAA")) + Strl("vids", Format("BBBB")))), "AAAA"},
-      {"long format", Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("RLE ", 1064)))), "RLE "},
+      {"plain",
+       Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("XVID"))) +
+            Movi()),
+       "XVID"},
+      {"audio first",
+       Riff(
+           List("hdrl", Avih(640, 480) + audio + Strl("vids", Format("DX50")))),
+       "DX50"},
+      {"two videos",
+       Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("AAAA")) +
+                             Strl("vids", Format("BBBB")))),
+       "AAAA"},
+      {"long format",
+       Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("RLE ", 1064)))),
+       "RLE "},
       {"JUNK before and inside hdrl",
        Riff(Chunk("JUNK", std::string(101, '\0')) +
-            List("hdrl", Chunk("JUNK", "x") + Avih(640, 480) + Strl("vids", Format("MJPG")))),
+            List("hdrl", Chunk("JUNK", "x") + Avih(640, 480) +
+                             Strl("vids", Format("MJPG")))),
        "MJPG"},
       // Over 4 GiB the RIFF size no longer tells the truth.
-      {"lying RIFF size", Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("H264"))), 0xFFFFFFF0u), "H264"},
+      {"lying RIFF size",
+       Riff(List("hdrl", Avih(640, 480) + Strl("vids", Format("H264"))),
+            0xFFFFFFF0u),
+       "H264"},
   };
   for (const Case& c : cases) {
     const auto header = ParseAviHeader(c.file);
@@ -81,7 +97,8 @@ TEST(ReadAviHeader, FindsTheFirstVideoStreamsFormat) {
 }
 
 TEST(ReadAviHeader, RefusesWhatIsNoCompleteHeader) {
-  const std::string hdrl = List("hdrl", Avih(640, 480) + Strl("vids", Format("XVID")));
+  const std::string hdrl =
+      List("hdrl", Avih(640, 480) + Strl("vids", Format("XVID")));
   const std::string good = Riff(hdrl);
   struct Case {
     const char* what;
@@ -96,24 +113,29 @@ TEST(ReadAviHeader, RefusesWhatIsNoCompleteHeader) {
       {"movi before hdrl", Riff(Movi() + hdrl)},
       {"hdrl size beyond the limit",
        Riff("LIST" + Le32(0x7FFFFFF0u) + "hdrl" + Avih(1, 1))},
-      {"junk size beyond the limit", Riff(Chunk("JUNK", "") .substr(0, 4) + Le32(0xFFFFFFFFu) + hdrl)},
+      {"junk size beyond the limit",
+       Riff(Chunk("JUNK", "").substr(0, 4) + Le32(0xFFFFFFFFu) + hdrl)},
   };
   for (const Case& c : cases) EXPECT_FALSE(ParseAviHeader(c.file)) << c.what;
 }
 
 TEST(ReadAviHeader, VideoWithoutAUsableFormat) {
   // The stream is there, its format is not: opening works, reading fails.
-  const auto no_strf = ParseAviHeader(Riff(List(
-      "hdrl", Avih(1, 1) + List("strl", Chunk("strh", "vids" + std::string(52, '\0'))))));
+  const auto no_strf = ParseAviHeader(Riff(
+      List("hdrl",
+           Avih(1, 1) +
+               List("strl", Chunk("strh", "vids" + std::string(52, '\0'))))));
   ASSERT_TRUE(no_strf);
   EXPECT_TRUE(no_strf->has_video);
   EXPECT_TRUE(no_strf->video_format.empty());
 
-  const auto short_strf = ParseAviHeader(Riff(List("hdrl", Avih(1, 1) + Strl("vids", Format("XVID", 39)))));
+  const auto short_strf = ParseAviHeader(
+      Riff(List("hdrl", Avih(1, 1) + Strl("vids", Format("XVID", 39)))));
   ASSERT_TRUE(short_strf);
   EXPECT_EQ(short_strf->video_format.size(), 39u);
 
-  const auto audio_only = ParseAviHeader(Riff(List("hdrl", Avih(1, 1) + Strl("auds", std::string(18, 'a')))));
+  const auto audio_only = ParseAviHeader(
+      Riff(List("hdrl", Avih(1, 1) + Strl("auds", std::string(18, 'a')))));
   ASSERT_TRUE(audio_only);
   EXPECT_FALSE(audio_only->has_video);
 
@@ -140,7 +162,8 @@ TEST(ReadAviHeader, ReadsFilesThatFfmpegWrote) {
       {"audio_only.avi", 0, 0, false, ""},
   };
   for (const Case& c : cases) {
-    std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/" + c.file, std::ios::binary);
+    std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/" + c.file,
+                     std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const auto header = ParseAviHeader(bytes);
     ASSERT_TRUE(header) << c.file;

@@ -84,10 +84,10 @@ TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
                 Proposal(w + "/sub/deeper/c.Avi", 3, 3,
                          "画面サイズ：32 x 24 ／ Codec： (Uncompressed RGB)",
                          "c(32x24 Uncompressed RGB).avi"));
-  EXPECT_EQ(box.Files(), (Files{"A(48x32 Motion JPEG).avi",
-                                "b(64x48 XviD MPEG-4).avi",
-                                "sub/deeper/c(32x24 Uncompressed RGB).avi",
-                                "sub/not-a-match.avi.bak", "sub/notes.txt"}));
+  EXPECT_EQ(box.Files(),
+            (Files{"A(48x32 Motion JPEG).avi", "b(64x48 XviD MPEG-4).avi",
+                   "sub/deeper/c(32x24 Uncompressed RGB).avi",
+                   "sub/not-a-match.avi.bak", "sub/notes.txt"}));
 }
 
 TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
@@ -99,8 +99,9 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
       {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
   EXPECT_EQ(run.exit_code, 0);
   const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
-  EXPECT_EQ(run.output, Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
-                            Proposal(b, 2, 2, info, "b(64x48 XviD MPEG-4).avi"));
+  EXPECT_EQ(run.output,
+            Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
+                Proposal(b, 2, 2, info, "b(64x48 XviD MPEG-4).avi"));
   EXPECT_EQ(box.Files(), (Files{"a.mpg", "b.avi"}));
 }
 
@@ -160,8 +161,8 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
             std::string::npos);
   EXPECT_EQ(ReadFile(box.work() + "/clip(64x48 XviD MPEG-4).avi"),
             "already here");
-  EXPECT_EQ(box.Files(), (Files{"clip(64x48 XviD MPEG-4).avi", "clip.avi",
-                                "other.avi"}));
+  EXPECT_EQ(box.Files(),
+            (Files{"clip(64x48 XviD MPEG-4).avi", "clip.avi", "other.avi"}));
 }
 
 TEST(Batch, CodecNamesComeFromTheTableBesideTheProgram) {

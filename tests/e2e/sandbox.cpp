@@ -23,7 +23,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string FixturePath(std::string_view fixture) {
-  return std::string(KADOTAG_SOURCE_DIR) + "/tests/data/" + std::string(fixture);
+  return std::string(KADOTAG_SOURCE_DIR) + "/tests/data/" +
+         std::string(fixture);
 }
 
 namespace {
@@ -37,7 +38,8 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 Sandbox::Sandbox() {
-  std::string pattern = fs::temp_directory_path().string() + "/kadotag-e2e-XXXXXX";
+  std::string pattern =
+      fs::temp_directory_path().string() + "/kadotag-e2e-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   root_ = pattern;
   fs::create_directories(root_ + "/bin");
@@ -53,8 +55,8 @@ Sandbox::~Sandbox() {
            root_, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all,
-                      fs::perm_options::add, ignored);
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
+                      ignored);
     }
   }
   fs::remove_all(root_, ignored);
@@ -110,7 +112,8 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open(input_path.c_str(), O_RDONLY);
-    const int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::chdir(cwd.c_str()) != 0) {
       ::_exit(127);
@@ -120,7 +123,8 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
   }
 
   RunResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -132,7 +136,8 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exit_code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.output = ReadFile(output_path);
   return result;
 }
