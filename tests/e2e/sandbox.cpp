@@ -88,7 +88,8 @@ std::vector<std::string> Sandbox::Files() const {
            work(), fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (!it->is_directory(ignored) || it->is_symlink(ignored)) {
-      files.push_back(fs::relative(it->path(), work()).string());
+      // Lexically, so a link is listed under its own name, not its target's.
+      files.push_back(it->path().lexically_relative(work()).string());
     }
   }
   std::sort(files.begin(), files.end());

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const kadotag::CodecTable table = kadotag::ParseCodecTable(text);
   for (const std::string& line : table) {
     if (line.empty() || line[0] == '#' ||
-        line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        line.find_first_of(std::string_view("\r\n\0", 3)) !=
+            std::string::npos) {
       std::abort();
     }
   }
@@ -25,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (name != "unknown") {
     bool found = false;
     for (const std::string& line : table) {
-      found = found || (line.size() >= name.size() &&
-                        line.compare(line.size() - name.size(), name.size(),
-                                     name) == 0);
+      found = found ||
+              (line.size() >= name.size() &&
+               line.compare(line.size() - name.size(), name.size(), name) == 0);
     }
     if (!found) std::abort();
   }

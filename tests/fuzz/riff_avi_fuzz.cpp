@@ -12,7 +12,8 @@ using kadotag::platform::AviHeader;
 
 namespace {
 
-bool Same(const std::optional<AviHeader>& a, const std::optional<AviHeader>& b) {
+bool Same(const std::optional<AviHeader>& a,
+          const std::optional<AviHeader>& b) {
   if (!a || !b) return !a && !b;
   return a->width == b->width && a->height == b->height &&
          a->has_video == b->has_video && a->video_format == b->video_format &&

@@ -1,0 +1,475 @@
+// Faults and hostile input for the whole program: nothing hangs, nothing
+// crashes, nothing is lost, and the names on disk afterwards are the ones
+// that should be there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/sandbox.h"
+
+namespace kadotag::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::vector<std::string>;
+
+const std::string kPrompt = "(y)es / (n)o / (c)ancel [n]: ";
+const std::string kOpenFailure =
+    "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります"
+    "。";
+const std::string kRenameFailure = "\n\nリネームが出来ませんでした。";
+const std::string kTableError =
+    "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n";
+const std::string kXvid = "(64x48 XviD MPEG-4).avi";
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (auto at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
+// How the program is held back. Root passes permission bits, so "unreadable"
+// and "refused" are made real by running it without the capabilities that
+// override them, or inside a mount namespace where its folder is read-only.
+struct Confinement {
+  bool no_permission_override = false;
+  std::string read_only_folder;
+};
+
+constexpr int kConfinementFailed = 125;
+
+void ConfineChild(const Confinement& confinement) {
+  if (confinement.no_permission_override && ::geteuid() == 0) {
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
+        _exit(kConfinementFailed);
+    }
+  }
+  if (!confinement.read_only_folder.empty()) {
+    const char* folder = confinement.read_only_folder.c_str();
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder, folder, nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                nullptr) != 0) {
+      _exit(kConfinementFailed);
+    }
+  }
+}
+
+// A running program with a pipe on each side, so a test can act between
+// two dialogs and close the input whenever it likes.
+class Live {
+ public:
+  Live(const std::vector<std::string>& argv, const std::string& cwd,
+       const Confinement& confinement = {}) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe");
+    }
+    std::vector<std::string> copies(argv);
+    std::vector<char*> args;
+    for (std::string& arg : copies) args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 ||
+          ::chdir(cwd.c_str()) != 0) {
+        _exit(127);
+      }
+      ConfineChild(confinement);
+      ::execv(args[0], args.data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+
+  ~Live() {
+    CloseInput();
+    if (pid_ > 0 && !exit_code_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) ::close(output_);
+  }
+
+  Live(const Live&) = delete;
+  Live& operator=(const Live&) = delete;
+
+  void Answer(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(::write(input_, text.data(), text.size()),
+              static_cast<ssize_t>(text.size()));
+  }
+
+  void CloseInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+
+  // Reads until the output holds needle `times` times; false on end of
+  // output or after 30 s.
+  bool WaitFor(const std::string& needle, std::size_t times = 1) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Count(output, needle) < times) {
+      if (std::chrono::steady_clock::now() > deadline || !ReadSome(deadline)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Reads to the end and reaps the program: its exit code, or -2 when it
+  // hung for 60 s and was killed.
+  int Finish() {
+    CloseInput();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadSome(deadline)) {
+    }
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        exit_code_ = -2;
+        return *exit_code_;
+      }
+      ::usleep(5000);
+    }
+    exit_code_ =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return *exit_code_;
+  }
+
+  std::string output;
+
+ private:
+  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+    pollfd p{output_, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 ||
+        ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    char buffer[65536];
+    const ssize_t n = ::read(output_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::optional<int> exit_code_;
+};
+
+struct Outcome {
+  int exit_code;
+  std::string output;
+};
+
+Outcome RunConfined(const Sandbox& box,
+                    const std::vector<std::string>& arguments,
+                    const std::string& answers,
+                    const Confinement& confinement) {
+  std::vector<std::string> argv{box.program()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Live live(argv, box.work(), confinement);
+  for (std::size_t start = 0; start < answers.size();) {
+    const std::size_t end = answers.find('\n', start);
+    live.Answer(answers.substr(start, end - start));
+    start = end == std::string::npos ? answers.size() : end + 1;
+  }
+  const int code = live.Finish();
+  return {code, live.output};
+}
+
+// Whether a confined program is really kept out of path; when not, the
+// machine has no means to make that fault here.
+bool ConfinementHolds(const std::string& cwd, const Confinement& confinement,
+                      const std::vector<std::string>& probe) {
+  Live live(probe, cwd, confinement);
+  const int code = live.Finish();
+  return code != 0 && code != kConfinementFailed;
+}
+
+TEST(Faults, AnUnreadableSubfolderIsPassedOverAndItsSiblingsWalked) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a/1.avi");
+  box.CopyFixture("xvid_64x48.avi", "b/2.avi");
+  box.CopyFixture("xvid_64x48.avi", "c/3.avi");
+  fs::permissions(box.work() + "/b", fs::perms::none);
+  const Confinement confinement{true, {}};
+  if (!ConfinementHolds(box.work(), confinement, {"/bin/ls", "b"})) {
+    GTEST_SKIP() << "no way here to make a folder unreadable to the program";
+  }
+  const Outcome run = RunConfined(box, {box.work()}, "y\ny\ny\n", confinement);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Kadotag (2/2)"), std::string::npos) << run.output;
+  fs::permissions(box.work() + "/b", fs::perms::owner_all);
+  EXPECT_EQ(box.Files(), (Files{"a/1" + kXvid, "b/2.avi", "c/3" + kXvid}));
+}
+
+TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi", "4.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  Live live({box.program(), box.work()}, box.work());
+  // The scan is over once the first question is asked.
+  ASSERT_TRUE(live.WaitFor(kPrompt)) << live.output;
+  fs::remove(box.work() + "/2.avi");
+  fs::remove(box.work() + "/3.avi");
+  box.MakeFolder("3.avi");
+  live.Answer("y");
+  ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
+  live.Answer("y");
+  EXPECT_EQ(live.Finish(), 0);
+  EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/2.avi" +
+                             kOpenFailure),
+            std::string::npos)
+      << live.output;
+  EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/3.avi" +
+                             kOpenFailure),
+            std::string::npos);
+  EXPECT_NE(live.output.find("Kadotag (4/4)"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "4" + kXvid}));
+  EXPECT_TRUE(fs::is_directory(box.work() + "/3.avi"));
+}
+
+TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
+  Sandbox box;
+  const std::string stuck = box.CopyFixture("xvid_64x48.avi", "ro/1.avi");
+  box.CopyFixture("xvid_64x48.avi", "rw/2.avi");
+  const Confinement confinement{false, box.work() + "/ro"};
+  if (!ConfinementHolds(box.work(), confinement,
+                        {"/bin/mv", "ro/1.avi", "ro/moved.avi"})) {
+    GTEST_SKIP() << "no mount namespace here to make a folder read-only";
+  }
+  const Outcome run = RunConfined(box, {box.work()}, "y\ny\n", confinement);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("[warning] 警告\n" + stuck + kRenameFailure),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(stuck), ReadFile(FixturePath("xvid_64x48.avi")));
+  EXPECT_EQ(box.Files(), (Files{"ro/1.avi", "rw/2" + kXvid}));
+}
+
+TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
+  Sandbox box;
+  // 244 bytes now; the suffix takes it past the 255 a name may hold.
+  const std::string name = std::string(240, 'n') + ".avi";
+  const std::string path = box.CopyFixture("xvid_64x48.avi", name);
+  box.CopyFixture("xvid_64x48.avi", "z.avi");
+  const RunResult run = box.Run({box.work()}, "y\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("[warning] 警告\n" + path + kRenameFailure),
+            std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
+}
+
+TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "real/deep/1.avi");
+  box.CopyFixture("xvid_64x48.avi", "real/2.avi");
+  fs::create_directory_symlink("..", box.work() + "/real/deep/up");
+  fs::create_directory_symlink(box.work() + "/real", box.work() + "/via1");
+  fs::create_directory_symlink("real", box.work() + "/via2");
+  const RunResult run =
+      box.Run({box.work(), box.work() + "/via1"}, "y\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Count(run.output, kPrompt), 2u) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"real/2" + kXvid, "real/deep/1" + kXvid,
+                                "real/deep/up", "via1", "via2"}));
+}
+
+TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
+  Sandbox box;
+  box.MakeFolder("in");
+  const std::string fifo = box.work() + "/in/pipe.avi";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A device of endless bytes; a link to one where nodes can't be made.
+  const std::string device = box.work() + "/in/zero.avi";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+    fs::create_symlink("/dev/zero", device);
+  }
+  box.CopyFixture("xvid_64x48.avi", "in/real.avi");
+  // Found in the folder, and named directly.
+  const RunResult run = box.Run({box.work() + "/in", fifo, device}, "y\n");
+  ASSERT_NE(run.exit_code, -2) << "hung";
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos);
+  EXPECT_NE(run.output.find(device + kOpenFailure), std::string::npos);
+  EXPECT_EQ(box.Files(),
+            (Files{"in/pipe.avi", "in/real" + kXvid, "in/zero.avi"}));
+}
+
+TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
+  Sandbox box;
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "d" + std::to_string(i) + "/";
+  box.CopyFixture("xvid_64x48.avi", "d0/top.avi");
+  box.CopyFixture("xvid_64x48.avi", deep + "bottom.avi");
+  const RunResult run = box.Run({box.work()}, "y\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(box.Files(), (Files{"d0/" + deep.substr(3) + "bottom" + kXvid,
+                                "d0/top" + kXvid}));
+}
+
+TEST(Faults, ArgumentsOfTenThousandBytesAreTakenWhole) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  // "." and empty components fall away when the argument is made absolute.
+  std::string named;
+  for (int i = 0; i < 4997; ++i) named += "./";
+  named += "/x.avi";
+  ASSERT_EQ(named.size(), 10000u);
+  const std::string nothing = "/" + std::string(9999, 'q');
+  const RunResult run = box.Run({nothing, named}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Count(run.output, kPrompt), 1u) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"x" + kXvid}));
+}
+
+TEST(Faults, ACodecTableOfFiftyMegabytesIsReadWhole) {
+  Sandbox box;
+  {
+    std::string table;
+    const std::string filler = "ZZZZ\tfiller line of a large table\n";
+    table.reserve(50u << 20);
+    while (table.size() < (50u << 20)) table += filler;
+    table += "XVID\tfound at the end\n";
+    box.Write("../bin/codec.txt", table);
+  }
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(box.Files(), (Files{"x(64x48 found at the end).avi"}));
+}
+
+TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
+  struct Case {
+    const char* what;
+    bool folder;  // else a file without read permission
+  };
+  for (const Case c : {Case{"folder", true}, Case{"unreadable", false}}) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fs::remove(box.codec_table());
+    Confinement confinement;
+    if (c.folder) {
+      fs::create_directory(box.codec_table());
+    } else {
+      box.Write("../bin/codec.txt", "XVID\tXviD\n");
+      fs::permissions(box.codec_table(), fs::perms::none);
+      confinement.no_permission_override = true;
+      if (!ConfinementHolds(box.work(), confinement,
+                            {"/bin/cat", box.codec_table()})) {
+        GTEST_SKIP() << "no way here to make a file unreadable to the program";
+      }
+    }
+    box.CopyFixture("xvid_64x48.avi", "x.avi");
+    const Outcome run = RunConfined(box, {box.work()}, "y\n", confinement);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, kTableError);
+    EXPECT_EQ(box.Files(), (Files{"x.avi"}));
+  }
+}
+
+TEST(Faults, TruncatedAndCorruptAviFilesAreWarnedAboutAndTheBatchGoesOn) {
+  Sandbox box;
+  const std::string corpus =
+      std::string(KADOTAG_SOURCE_DIR) + "/tests/fuzz/corpus/riff_avi/";
+  for (const char* bad :
+       {"truncated", "lying_hdrl", "movi_first", "short_strf"}) {
+    box.Write(std::string(bad) + ".avi", ReadFile(corpus + bad));
+  }
+  const std::string real = ReadFile(FixturePath("xvid_64x48.avi"));
+  box.Write("cut_at_64.avi", real.substr(0, 64));
+  box.Write("cut_at_512.avi", real.substr(0, 512));
+  box.Write("empty.avi", "");
+  box.Write("zz_last.avi", real);
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Count(run.output, kOpenFailure), 7u) << run.output;
+  EXPECT_EQ(box.Files(),
+            (Files{"cut_at_512.avi", "cut_at_64.avi", "empty.avi",
+                   "lying_hdrl.avi", "movi_first.avi", "short_strf.avi",
+                   "truncated.avi", "zz_last" + kXvid}));
+}
+
+TEST(Faults,
+     ControlBytesAndInvalidUtf8InNamesAreShownEscapedAndKeptInTheRename) {
+  Sandbox box;
+  const std::vector<std::pair<std::string, std::string>> names{
+      {"esc\x1b[31m.avi", "esc\\x1B[31m"},
+      {"new\nline.avi", "new\\x0Aline"},
+      {"bad\xff\xfe.avi", "bad\\xFF\\xFE"},
+  };
+  for (const auto& [name, shown] : names)
+    box.CopyFixture("xvid_64x48.avi", name);
+  const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  Files expected;
+  for (const auto& [name, shown] : names) {
+    EXPECT_NE(run.output.find(box.work() + "/" + shown + ".avi\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(run.output.find("\n" + shown + kXvid + "\n"), std::string::npos)
+        << shown;
+    expected.push_back(name.substr(0, name.size() - 4) + kXvid);
+  }
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.output.find('\xff'), std::string::npos);
+  EXPECT_EQ(run.output.find("new\nline"), std::string::npos);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(box.Files(), expected);
+}
+
+TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  Live live({box.program(), box.work()}, box.work());
+  ASSERT_TRUE(live.WaitFor(kPrompt)) << live.output;
+  live.Answer("y");
+  ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
+  live.CloseInput();
+  EXPECT_EQ(live.Finish(), 0);
+  // Each later box is shown, fails, and nothing more is renamed.
+  EXPECT_EQ(Count(live.output, kPrompt), 3u) << live.output;
+  EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
+}
+
+}  // namespace
+}  // namespace kadotag::e2e
