@@ -1,0 +1,72 @@
+// The AVIFile probe on the fixtures of tests/data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/win32/handles.h"
+#include "rename/probe_avi.h"
+
+namespace kadotag::platform {
+namespace {
+
+// The fixtures' folder as a Windows path: wine maps the Unix root to Z:.
+std::string DataPath(const std::string& name) {
+  std::string path = KADOTAG_TEST_DATA;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path + "\\" + name;
+}
+
+TEST(Win32Avi, ProbesTheFixtures) {
+  const AviLibrary library;
+  struct Case {
+    const char* file;
+    bool ok;
+    int32_t width, height;
+    std::string fourcc;
+  } cases[] = {
+      {"xvid_64x48.avi", true, 64, 48, "XVID"},
+      {"mjpeg_48x32.avi", true, 48, 32, "MJPG"},
+      {"rgb_32x24.avi", true, 32, 24, ""},
+      // A palette behind the header: the format is longer than 40 bytes.
+      {"pal8_32x24.avi", true, 32, 24, ""},
+      {"audio_first_16x16.avi", true, 16, 16, "DX50"},
+      {"audio_only.avi", false, 0, 0, ""},
+      {"not_video.avi", false, 0, 0, ""},
+      {"missing.avi", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    AviFacts facts;
+    facts.width = -1;
+    ASSERT_EQ(ProbeAvi(DataPath(c.file), facts), c.ok) << c.file;
+    if (!c.ok) {
+      EXPECT_EQ(facts.width, -1) << c.file;
+      continue;
+    }
+    EXPECT_EQ(facts.width, c.width) << c.file;
+    EXPECT_EQ(facts.height, c.height) << c.file;
+    EXPECT_EQ(facts.fourcc, c.fourcc) << c.file;
+  }
+}
+
+TEST(Win32Avi, PalettizedFormatGivesItsHeader) {
+  const AviLibrary library;
+  auto file = AviFile::Open(DataPath("pal8_32x24.avi"));
+  ASSERT_TRUE(file);
+  auto stream = file->FirstVideoStream();
+  ASSERT_TRUE(stream);
+  const auto format = stream->ReadFormat();
+  ASSERT_TRUE(format);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, format->data(), sizeof header);
+  EXPECT_EQ(header.biSize, 40u);
+  EXPECT_EQ(header.biWidth, 32);
+  EXPECT_EQ(header.biBitCount, 8);
+  EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+}
+
+}  // namespace
+}  // namespace kadotag::platform

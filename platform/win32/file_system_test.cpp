@@ -1,0 +1,224 @@
+// The file-system services on real folders.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/work_list.h"
+#include "collect/collect_avi_files.h"
+#include "collect/resolve_long_path.h"
+#include "platform/platform.h"
+#include "platform/win32/test_folder.h"
+
+namespace kadotag::platform {
+namespace {
+
+std::set<std::string> NamesOf(FolderListing& listing) {
+  std::set<std::string> names;
+  while (const auto entry = listing.Next()) names.insert(entry->name);
+  return names;
+}
+
+std::string ShortPath(const std::string& path) {
+  char buffer[MAX_PATH];
+  const DWORD n = ::GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+TEST(Win32Find, FilterPassesOverEntriesTheMaskLacks) {
+  const TestFolder folder;
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "plain.avi"));
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "hidden.avi"));
+  ASSERT_TRUE(::SetFileAttributesA((folder / "hidden.avi").c_str(),
+                                   FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(TestFolder::MakeFolder(folder / "sub"));
+  const std::string dir = folder.path() + "\\";
+
+  FolderListing all(dir, kMaskNoVolume);
+  ASSERT_TRUE(all.is_open());
+  EXPECT_EQ(NamesOf(all), (std::set<std::string>{".", "..", "plain.avi",
+                                                 "hidden.avi", "sub"}));
+
+  // Read-only and archive only: folders (".", ".." and sub) and the hidden
+  // file are passed over wherever they stand in the listing.
+  FolderListing files(dir, kAttrReadOnly | kAttrArchive);
+  ASSERT_TRUE(files.is_open());
+  EXPECT_EQ(NamesOf(files), (std::set<std::string>{"plain.avi"}));
+
+  // A find-first that passes over every entry fails.
+  FolderListing nothing((folder / "sub") + "\\", kAttrReadOnly);
+  EXPECT_FALSE(nothing.is_open());
+  EXPECT_FALSE(nothing.Next());
+  EXPECT_FALSE(FindEntry(folder / "sub", kAttrReadOnly));
+
+  const auto hidden = FindEntry(folder / "HIDDEN.AVI", kMaskAll);
+  ASSERT_TRUE(hidden);
+  EXPECT_EQ(hidden->name, "hidden.avi");
+  EXPECT_NE(hidden->attributes & kAttrHidden, 0u);
+  EXPECT_FALSE(FindEntry(folder / "hidden.avi", kAttrReadOnly));
+  EXPECT_FALSE(FindEntry(folder / "missing.avi", kMaskAll));
+}
+
+TEST(Win32Find, FolderThatCannotBeListedIsNotOpen) {
+  const TestFolder folder;
+  FolderListing gone((folder / "gone") + "\\", kMaskNoVolume);
+  EXPECT_FALSE(gone.is_open());
+  EXPECT_FALSE(gone.Next());
+  EXPECT_FALSE(gone.identity());
+}
+
+TEST(Win32Find, CollectsAviFilesOfTheTree) {
+  const TestFolder folder;
+  for (const char* name : {"a.avi", "b.AVI", "c.Avi", ".avi", "d.avi.bak",
+                           "e.avix", "f", "gavi"}) {
+    ASSERT_TRUE(TestFolder::MakeFile(folder / name)) << name;
+  }
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "h.avi"));
+  ASSERT_TRUE(::SetFileAttributesA(
+      (folder / "h.avi").c_str(),
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(TestFolder::MakeFolder(folder / "sub.avi"));
+  ASSERT_TRUE(TestFolder::MakeFolder(folder / "sub.avi\\deep"));
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "sub.avi\\deep\\i.avi"));
+  ASSERT_TRUE(
+      ::SetFileAttributesA((folder / "sub.avi").c_str(),
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+
+  const PathSyntax syntax = SystemPathSyntax();
+  for (const std::string& given : {folder.path(), folder.path() + "\\"}) {
+    WorkList work_list;
+    CollectAviFiles(syntax, given, work_list);
+    const std::set<std::string> found(work_list.begin(), work_list.end());
+    EXPECT_EQ(found, (std::set<std::string>{folder / ".avi", folder / "a.avi",
+                                            folder / "b.AVI", folder / "c.Avi",
+                                            folder / "h.avi",
+                                            folder / "sub.avi\\deep\\i.avi"}))
+        << given;
+  }
+}
+
+TEST(Win32Find, ShortNamesResolveToOnDiskLongNames) {
+  const TestFolder folder;
+  const std::string clips = folder / "Video clips";
+  const std::string trip = clips + "\\Summer trip";
+  const std::string file = trip + "\\Beach day.avi";
+  ASSERT_TRUE(TestFolder::MakeFolder(clips));
+  ASSERT_TRUE(TestFolder::MakeFolder(trip));
+  ASSERT_TRUE(TestFolder::MakeFile(file));
+
+  const std::string short_file = ShortPath(file);
+  ASSERT_FALSE(short_file.empty());
+  ASSERT_EQ(short_file.find("Beach day"), std::string::npos) << short_file;
+
+  // A lower-case drive letter stays as it came; every component after it
+  // gets its long name in its on-disk letter case.
+  std::string lower_drive = short_file;
+  lower_drive[0] = static_cast<char>(lower_drive[0] | 0x20);
+  std::string expected = file;
+  expected[0] = lower_drive[0];
+  const PathSyntax syntax = SystemPathSyntax();
+  EXPECT_EQ(ResolveLongPath(syntax, lower_drive), expected);
+  EXPECT_EQ(ResolveLongPath(syntax, short_file), file);
+  EXPECT_EQ(ResolveLongPath(syntax, file.substr(0, 2) + Upper(file.substr(2))),
+            file);
+
+  // Unchanged: a path ending in a backslash and a path that names nothing.
+  for (const std::string& path :
+       {trip + "\\", short_file + "\\", clips + "\\missing\\Beach day.avi",
+        file.substr(0, 3)}) {
+    EXPECT_EQ(ResolveLongPath(syntax, path), path);
+    EXPECT_FALSE(FindEntry(path, kMaskAll)) << path;
+  }
+}
+
+TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
+  if (::GetACP() != 932) GTEST_SKIP() << "ANSI code page " << ::GetACP();
+  const TestFolder folder;
+  // "ソ" is 0x83 0x5C: the folder's name ends in a backslash byte.
+  const std::string so = folder / "\x83\x5C";
+  ASSERT_TRUE(TestFolder::MakeFolder(so));
+  ASSERT_TRUE(TestFolder::MakeFile(so + "\\Clip.avi"));
+
+  const PathSyntax syntax = SystemPathSyntax();
+  WorkList work_list;
+  CollectAviFiles(syntax, so, work_list);
+  EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
+            std::vector<std::string>{so + "\\Clip.avi"});
+
+  const auto entry = FindEntry(so, kMaskAll);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->name, "\x83\x5C");
+  EXPECT_EQ(ResolveLongPath(syntax, folder.path() + "\\\x83\x5C\\CLIP.AVI"),
+            so + "\\Clip.avi");
+}
+
+TEST(Win32Rename, MoveNeverReplacesAFileOrFolder) {
+  const TestFolder folder;
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "a.avi", "old"));
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "taken.avi", "other"));
+  ASSERT_TRUE(TestFolder::MakeFolder(folder / "folder.avi"));
+
+  EXPECT_FALSE(RenameNoReplace(folder / "a.avi", folder / "taken.avi"));
+  EXPECT_FALSE(RenameNoReplace(folder / "a.avi", folder / "folder.avi"));
+  EXPECT_EQ(ReadWholeFile(folder / "a.avi"), "old");
+  EXPECT_EQ(ReadWholeFile(folder / "taken.avi"), "other");
+  EXPECT_EQ(Attributes(folder / "folder.avi").value_or(0) & kAttrDirectory,
+            kAttrDirectory);
+
+  EXPECT_TRUE(RenameNoReplace(folder / "a.avi", folder / "a(1x1 x).avi"));
+  EXPECT_FALSE(Attributes(folder / "a.avi"));
+  EXPECT_EQ(ReadWholeFile(folder / "a(1x1 x).avi"), "old");
+}
+
+TEST(Win32Read, ReadsEveryByteOrFails) {
+  const TestFolder folder;
+  const std::string bytes("a\tb\r\n\0c\x83\x5C", 9);
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "codec.txt", bytes));
+  EXPECT_EQ(ReadWholeFile(folder / "codec.txt"), bytes);
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "empty.txt", ""));
+  EXPECT_EQ(ReadWholeFile(folder / "empty.txt"), "");
+
+  EXPECT_FALSE(ReadWholeFile(folder / "missing.txt"));
+  EXPECT_FALSE(ReadWholeFile(folder.path()));
+  // Another program writing the file keeps it from being read.
+  const UniqueFile writer(::CreateFileA(
+      (folder / "codec.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer.valid());
+  EXPECT_FALSE(ReadWholeFile(folder / "codec.txt"));
+}
+
+TEST(Win32Process, PathsOfTheProcess) {
+  const TestFolder folder;
+  EXPECT_EQ(Attributes(folder.path()).value_or(0) & kAttrDirectory,
+            kAttrDirectory);
+  EXPECT_FALSE(Attributes(folder / "missing"));
+
+  const std::string module = ModulePath();
+  const std::string name = "\\kadotag_unit_tests.exe";
+  ASSERT_GT(module.size(), name.size());
+  EXPECT_EQ(module.substr(module.size() - name.size()), name) << module;
+  EXPECT_EQ(Attributes(module).value_or(kAttrDirectory) & kAttrDirectory, 0u);
+
+  char current[MAX_PATH];
+  const DWORD n = ::GetCurrentDirectoryA(sizeof current, current);
+  ASSERT_TRUE(n > 0 && n < sizeof current);
+  std::string here(current, n);
+  if (here.back() != '\\') here += '\\';
+  EXPECT_EQ(AbsolutePath("clips\\a.avi"), here + "clips\\a.avi");
+  EXPECT_EQ(AbsolutePath(".\\a.avi"), here + "a.avi");
+  for (const char* absolute :
+       {"C:\\x\\..\\a.avi", "\\\\server\\share\\a.avi", "c:\\A B\\"}) {
+    EXPECT_EQ(AbsolutePath(absolute), absolute);
+  }
+}
+
+}  // namespace
+}  // namespace kadotag::platform

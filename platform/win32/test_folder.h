@@ -1,0 +1,71 @@
+// A fresh folder under the system's temporary folder for one test, removed
+// with everything in it afterwards.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/handles.h"
+
+namespace kadotag::platform {
+
+class TestFolder {
+ public:
+  TestFolder() {
+    char temp[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathA(sizeof temp, temp);
+    std::string base(temp, n);
+    for (unsigned i = ::GetTickCount();; ++i) {
+      path_ = base + "kadotag-test-" + std::to_string(i);
+      if (::CreateDirectoryA(path_.c_str(), nullptr)) break;
+    }
+  }
+  ~TestFolder() { Remove(path_); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  // Full path, no trailing backslash.
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const {
+    return path_ + "\\" + name;
+  }
+
+  static bool MakeFolder(const std::string& path) {
+    return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+  }
+  static bool MakeFile(const std::string& path,
+                       const std::string& bytes = "x") {
+    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    DWORD written = 0;
+    return file.valid() &&
+           ::WriteFile(file.get(), bytes.data(),
+                       static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+  }
+
+ private:
+  static void Remove(const std::string& folder) {
+    WIN32_FIND_DATAA data;
+    {
+      const UniqueFind find(::FindFirstFileA((folder + "\\*").c_str(), &data));
+      for (bool more = find.valid(); more;
+           more = ::FindNextFileA(find.get(), &data)) {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          Remove(path);
+        } else {
+          ::DeleteFileA(path.c_str());
+        }
+      }
+    }
+    ::RemoveDirectoryA(folder.c_str());
+  }
+
+  std::string path_;
+};
+
+}  // namespace kadotag::platform

@@ -1,0 +1,254 @@
+// The dialog pilot of the end-to-end tests: starts the program, answers its
+// message boxes as the test says and writes down what each box showed.
+//
+//   pilot run OUTDIR ANSWERS PROGRAM [ARGUMENTS...]
+//     ANSWERS: comma-separated yes, no, cancel, ok or default (the button
+//     that carries the default style), or "-" for none. For box N the pilot
+//     writes OUTDIR\N.caption and OUTDIR\N.text (the bytes the box holds) and
+//     a line to OUTDIR\boxes.txt; the last line there is the exit code.
+//     The program's command line is the pilot's own from PROGRAM on.
+//   pilot shortpath PATH
+//     Prints the path's 8.3 form.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kBoxTimeoutMs = 30000;
+
+struct Button {
+  int id;
+  bool is_default;
+  LONG left;
+};
+
+struct Box {
+  std::string caption;
+  std::string text;
+  std::vector<Button> buttons;
+  std::string owner;
+};
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+struct Search {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindBoxOf(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == search->process && ::IsWindowVisible(window) &&
+      ClassOf(window) == "#32770") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindBox(DWORD process) {
+  Search search{process, nullptr};
+  ::EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK AddButton(HWND child, LPARAM data) {
+  auto* buttons = reinterpret_cast<std::vector<Button>*>(data);
+  // Wine creates every button of the template and hides the unused ones.
+  if (ClassOf(child) != "Button" || !::IsWindowVisible(child)) return TRUE;
+  RECT rect;
+  ::GetWindowRect(child, &rect);
+  // DM_GETDEFID answers IDOK under wine whatever the default is; the style
+  // tells.
+  const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+  buttons->push_back(Button{::GetDlgCtrlID(child),
+                            (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON,
+                            rect.left});
+  return TRUE;
+}
+
+std::string OwnerOf(HWND box, DWORD process) {
+  const HWND owner = ::GetWindow(box, GW_OWNER);
+  if (owner == nullptr) return "none";
+  DWORD owner_process = 0;
+  ::GetWindowThreadProcessId(owner, &owner_process);
+  RECT rect;
+  ::GetWindowRect(owner, &rect);
+  const bool hidden = !::IsWindowVisible(owner) && rect.right == rect.left &&
+                      rect.bottom == rect.top && owner_process == process &&
+                      ::GetParent(owner) == nullptr;
+  return hidden ? "hidden" : "other";
+}
+
+Box ReadBox(HWND box, DWORD process) {
+  Box seen;
+  std::vector<char> buffer(1 << 16);
+  const int caption =
+      ::GetWindowTextA(box, buffer.data(), static_cast<int>(buffer.size()));
+  seen.caption.assign(buffer.data(), std::max(caption, 0));
+  const UINT text = ::GetDlgItemTextA(box, 0xFFFF, buffer.data(),
+                                      static_cast<int>(buffer.size()));
+  seen.text.assign(buffer.data(), text);
+  ::EnumChildWindows(box, AddButton, reinterpret_cast<LPARAM>(&seen.buttons));
+  std::sort(seen.buttons.begin(), seen.buttons.end(),
+            [](const Button& a, const Button& b) { return a.left < b.left; });
+  seen.owner = OwnerOf(box, process);
+  return seen;
+}
+
+int AnswerId(const std::string& answer, const Box& box) {
+  if (answer == "yes") return IDYES;
+  if (answer == "no") return IDNO;
+  if (answer == "cancel") return IDCANCEL;
+  if (answer == "ok") return IDOK;
+  if (answer == "default") {
+    for (const Button& button : box.buttons) {
+      if (button.is_default) return button.id;
+    }
+  }
+  return 0;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+std::vector<std::string> SplitCommas(const std::string& list) {
+  std::vector<std::string> parts;
+  if (list == "-") return parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    parts.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+// The pilot's own command line from token `index` on, as it was written.
+std::string CommandLineFrom(int index) {
+  const char* p = ::GetCommandLineA();
+  for (int token = 0; token < index; ++token) {
+    while (*p == ' ' || *p == '\t') ++p;
+    bool quoted = false;
+    while (*p != '\0' && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '"') quoted = !quoted;
+      ++p;
+    }
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+int Run(const std::string& out_dir, const std::string& answer_list) {
+  const std::vector<std::string> answers = SplitCommas(answer_list);
+  std::string command_line = CommandLineFrom(4);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &startup, &process)) {
+    std::fprintf(stderr, "pilot: cannot start %s\n", command_line.c_str());
+    return 2;
+  }
+  ::CloseHandle(process.hThread);
+
+  std::string log;
+  bool ok = true;
+  std::size_t boxes = 0;
+  DWORD waited = 0;
+  while (::WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    const HWND window = FindBox(process.dwProcessId);
+    if (window == nullptr) {
+      waited += 50;
+      if (waited < kBoxTimeoutMs) continue;
+      log += "timeout: no box and no exit\n";
+      ::TerminateProcess(process.hProcess, 99);
+      ok = false;
+      break;
+    }
+    waited = 0;
+    ::Sleep(100);  // let the box finish drawing its controls
+    const Box box = ReadBox(window, process.dwProcessId);
+    ++boxes;
+    const std::string stem = out_dir + "\\" + std::to_string(boxes);
+    WriteFile(stem + ".caption", box.caption);
+    WriteFile(stem + ".text", box.text);
+
+    std::string line = std::to_string(boxes) + " buttons=";
+    int default_id = 0;
+    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+      if (i > 0) line += ",";
+      line += std::to_string(box.buttons[i].id);
+      if (box.buttons[i].is_default) default_id = box.buttons[i].id;
+    }
+    line += " default=" + std::to_string(default_id);
+    line += " owner=" + box.owner;
+
+    int id = 0;
+    if (boxes <= answers.size()) id = AnswerId(answers[boxes - 1], box);
+    const bool present =
+        std::any_of(box.buttons.begin(), box.buttons.end(),
+                    [id](const Button& b) { return b.id == id; });
+    if (!present) {
+      // An unexpected box or a missing button: close it and fail the run.
+      line += " pressed=none";
+      ok = false;
+      id = box.buttons.empty() ? IDCANCEL : box.buttons.front().id;
+    } else {
+      line += " pressed=" + std::to_string(id);
+    }
+    log += line + "\n";
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+    for (DWORD gone = 0; ::IsWindow(window) && gone < kBoxTimeoutMs;
+         gone += 20) {
+      ::Sleep(20);
+    }
+  }
+  DWORD exit_code = 0;
+  ::GetExitCodeProcess(process.hProcess, &exit_code);
+  ::CloseHandle(process.hProcess);
+  if (boxes != answers.size()) ok = false;
+  log += "exit=" + std::to_string(exit_code) + "\n";
+  WriteFile(out_dir + "\\boxes.txt", log);
+  return ok ? 0 : 1;
+}
+
+int ShortPath(const char* path) {
+  char buffer[MAX_PATH * 4];
+  const DWORD n = ::GetShortPathNameA(path, buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) return 1;
+  std::fwrite(buffer, 1, n, stdout);
+  std::fputs("\n", stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "run" && argc >= 5) return Run(argv[2], argv[3]);
+  if (command == "shortpath" && argc == 3) return ShortPath(argv[2]);
+  std::fputs(
+      "usage: pilot run OUTDIR ANSWERS PROGRAM [ARGUMENTS...]\n"
+      "       pilot shortpath PATH\n",
+      stderr);
+  return 2;
+}
