@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# End-to-end tests of kadotag.exe under wine: the dialog pilot starts the
+# program, answers its message boxes and writes down what they showed; this
+# script compares that, byte for byte in code page 932, and the files left.
+#
+# Usage: tests/windows/dialogs.sh BUILD WORK
+#   BUILD: the x86_64 build folder (kadotag.exe, tests/windows/kadotag_pilot.exe)
+#   WORK:  an empty scratch folder
+# The caller sets WINEPREFIX, DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
+# (ANSI code page 932) for the Japanese cases, anything else for the rest
+# (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain).
+set -euo pipefail
+
+build=$(realpath "$1")
+work=$(realpath "$2")
+data=$(realpath "$(dirname "$0")/../data")
+wine=${WINE:-/usr/lib/wine/wine64}
+pilot=$build/tests/windows/kadotag_pilot.exe
+which_cases=${KADOTAG_DIALOGS:-ja}
+
+passed=0
+failed=0
+
+# The Windows form of a Unix path: wine maps / to Z:.
+winpath() {
+  local path
+  path=$(realpath -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# UTF-8 text as the code page 932 bytes that the program shows.
+sjis() {
+  printf '%s' "$1" | iconv -f UTF-8 -t CP932
+}
+
+fail() {
+  echo "FAIL [$case_name] $*" >&2
+  failed_checks=$((failed_checks + 1))
+}
+
+# Runs the program through the pilot: run ANSWERS ARGUMENTS...
+run() {
+  local answers=$1
+  shift
+  out=$work/out-$case_name
+  mkdir -p "$out"
+  local rc=0
+  timeout 120 "$wine" "$pilot" run "$(winpath "$out")" "$answers" \
+    "$(winpath "$app/kadotag.exe")" "$@" || rc=$?
+  [ "$rc" -eq 0 ] || fail "pilot exited $rc"
+  [ -f "$out/boxes.txt" ] || fail "no boxes.txt"
+}
+
+# Box N showed CAPTION and TEXT (UTF-8, compared as code page 932) and had
+# INFO ("buttons=... default=... owner=... pressed=...").
+expect_box() {
+  local n=$1 caption=$2 text=$3 info=$4
+  if ! cmp -s <(sjis "$caption") "$out/$n.caption"; then
+    fail "box $n caption: $(iconv -f CP932 -t UTF-8 "$out/$n.caption" 2>&1)"
+  fi
+  if ! cmp -s <(sjis "$text") "$out/$n.text"; then
+    fail "box $n text: $(iconv -f CP932 -t UTF-8 "$out/$n.text" 2>&1)"
+  fi
+  local line
+  line=$(sed -n "${n}p" "$out/boxes.txt")
+  [ "$line" = "$n $info" ] || fail "box $n: '$line', expected '$n $info'"
+}
+
+# The run showed exactly N boxes and the program ended with exit code 0.
+expect_end() {
+  local n=$1
+  local lines
+  lines=$(wc -l <"$out/boxes.txt")
+  [ "$lines" -eq $((n + 1)) ] || fail "$((lines - 1)) boxes, expected $n"
+  [ "$(tail -n 1 "$out/boxes.txt")" = "exit=0" ] ||
+    fail "end: $(tail -n 1 "$out/boxes.txt")"
+}
+
+expect_file() {
+  [ -f "$1" ] || fail "missing file $1"
+}
+expect_no_file() {
+  [ ! -e "$1" ] || fail "unexpected file $1"
+}
+
+begin() {
+  case_name=$1
+  failed_checks=0
+}
+end() {
+  if [ "$failed_checks" -eq 0 ]; then
+    echo "ok   $case_name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $case_name"
+    failed=$((failed + 1))
+  fi
+}
+
+# The rename question for one file.
+proposal() {  # path width height fourcc codec new-name
+  printf '%s\n\n画面サイズ：%s x %s ／ Codec：%s (%s)\n\n%s\n\n上記のファイル名に、リネームしますか？' \
+    "$1" "$2" "$3" "$4" "$5" "$6"
+}
+
+question="buttons=6,7,2 default=7 owner=hidden"
+single="buttons=1 default=1 owner=hidden pressed=1"
+open_warning=$'\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります。'
+rename_warning=$'\n\nリネームが出来ませんでした。'
+
+# The program in a folder of its own, with a codec table of the tests.
+app=$work/app
+mkdir -p "$app"
+cp "$build/kadotag.exe" "$app/"
+printf 'XVID\tXviD MPEG-4\r\nMJPG\tソフト\r\n\t無圧縮\r\n' | iconv -t CP932 >"$app/codec.txt"
+
+case_about() {
+  begin about
+  run ok
+  # Lines 5 to 7 carry the author's name and addresses after their labels.
+  local -a own
+  mapfile -t own < <(iconv -f CP932 -t UTF-8 "$out/1.text" | sed -n '5,7p')
+  [[ ${own[0]-} == "Author: "?* ]] || fail "about line 5: '${own[0]-}'"
+  [[ ${own[1]-} == "URL   : "?* ]] || fail "about line 6: '${own[1]-}'"
+  [[ ${own[2]-} == "e-mail: "?* ]] || fail "about line 7: '${own[2]-}'"
+  local about
+  about=$(printf '%s\n' \
+    "Kadotag - 画面サイズとCodec名をファイル名に追加" "" \
+    "Version 1.00 (2002.05.19)" "" "${own[0]-}" "${own[1]-}" "${own[2]-}" "" \
+    "【使い方】" "kadotag.exeやショートカットに、" \
+    "AVIファイルかフォルダをドラッグ＆ドロップしてください。" \
+    "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。")
+  # $(...) has dropped the last line feed, as the text has none.
+  expect_box 1 "Kadotag - バージョン情報" "$about" "$single"
+  expect_end 1
+  end
+}
+
+case_codec_table_missing() {
+  begin codec-table-missing
+  local bare=$work/bare clips=$work/ct
+  mkdir -p "$bare" "$clips"
+  cp "$build/kadotag.exe" "$bare/"
+  cp "$data/xvid_64x48.avi" "$clips/a.avi"
+  cp "$app/codec.txt" "$clips/"  # in the current folder: not used
+  local saved_app=$app
+  app=$bare
+  (cd "$clips" && run ok "$(winpath "$clips/a.avi")")
+  app=$saved_app
+  out=$work/out-$case_name
+  expect_box 1 "エラー" "Codec.txtが見つかりません。終了します。" "$single"
+  expect_end 1
+  expect_file "$clips/a.avi"
+  end
+}
+
+case_yes_no_cancel() {
+  begin yes-no-cancel
+  local clips=$work/Clips
+  mkdir -p "$clips"
+  cp "$data/xvid_64x48.avi" "$clips/a.avi"
+  cp "$data/rgb_32x24.avi" "$clips/B.avi"
+  cp "$data/mjpeg_48x32.avi" "$clips/c.avi"
+  cp "$data/pal8_32x24.avi" "$clips/d.avi"
+  local dir
+  dir=$(winpath "$clips")
+  # Enter at the question is the default button, No.
+  run yes,default,cancel,ok "$dir"
+  expect_box 1 "Kadotag (1/4)" \
+    "$(proposal "$dir\\a.avi" 64 48 XVID "XviD MPEG-4" "a(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=6"
+  expect_box 2 "Kadotag (2/4)" \
+    "$(proposal "$dir\\B.avi" 32 24 "" 無圧縮 "B(32x24 無圧縮).avi")" \
+    "$question pressed=7"
+  expect_box 3 "Kadotag (3/4)" \
+    "$(proposal "$dir\\c.avi" 48 32 MJPG ソフト "c(48x32 ソフト).avi")" \
+    "$question pressed=2"
+  expect_box 4 "報告" "処理を中止しました。" "$single"
+  expect_end 4
+  expect_file "$clips/a(64x48 XviD MPEG-4).avi"
+  expect_no_file "$clips/a.avi"
+  expect_file "$clips/B.avi"
+  expect_file "$clips/c.avi"
+  expect_file "$clips/d.avi"
+  [ "$(find "$clips" -type f | wc -l)" -eq 4 ] || fail "files added or lost"
+  end
+}
+
+case_warnings() {
+  begin warnings
+  local clips=$work/warn
+  mkdir -p "$clips"
+  cp "$data/not_video.avi" "$clips/broken.avi"
+  cp "$data/audio_only.avi" "$clips/sound.avi"
+  cp "$data/rgb_32x24.avi" "$clips/e.avi"
+  cp "$data/xvid_64x48.avi" "$clips/e(32x24 無圧縮).avi"
+  local dir
+  dir=$(winpath "$clips")
+  # Relative arguments, made absolute against the current folder.
+  (cd "$clips" && run ok,yes,ok,ok sound.avi e.avi broken.avi)
+  out=$work/out-$case_name
+  expect_box 1 "警告" "$dir\\broken.avi$open_warning" "$single"
+  expect_box 2 "Kadotag (2/3)" \
+    "$(proposal "$dir\\e.avi" 32 24 "" 無圧縮 "e(32x24 無圧縮).avi")" \
+    "$question pressed=6"
+  expect_box 3 "警告" "$dir\\e.avi$rename_warning" "$single"
+  expect_box 4 "警告" "$dir\\sound.avi$open_warning" "$single"
+  expect_end 4
+  expect_file "$clips/e.avi"
+  cmp -s "$data/xvid_64x48.avi" "$clips/e(32x24 無圧縮).avi" ||
+    fail "the file in the way was changed"
+  end
+}
+
+case_short_names() {
+  begin short-names
+  local clips=$work/Video\ clips
+  mkdir -p "$clips/Summer trip"
+  cp "$data/xvid_64x48.avi" "$clips/Summer trip/Beach day.avi"
+  local long short_folder short_file
+  long=$(winpath "$clips")
+  short_folder=$(timeout 60 "$wine" "$pilot" shortpath "$long" | tr -d '\r')
+  short_file=$(timeout 60 "$wine" "$pilot" shortpath \
+    "$long\\Summer trip\\Beach day.avi" | tr -d '\r')
+  [[ $short_file != *" "* && $short_folder != *" "* ]] ||
+    fail "no 8.3 form: $short_folder, $short_file"
+  echo "     8.3 arguments: $short_folder, $short_file"
+  # The drive letter keeps the case it came in; the file, named first and
+  # then found again in the folder, is offered once in its first form.
+  local lower=${short_file,}
+  run yes "$lower" "$short_folder"
+  local expected="z${long:1}\\Summer trip\\Beach day.avi"
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$expected" 64 48 XVID "XviD MPEG-4" "Beach day(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=6"
+  expect_end 1
+  expect_file "$clips/Summer trip/Beach day(64x48 XviD MPEG-4).avi"
+  expect_no_file "$clips/Summer trip/Beach day.avi"
+  end
+}
+
+# A folder whose name is "ソ": its code page 932 bytes end in 0x5C.
+case_so_folder() {
+  begin so-folder
+  local so=$work/ソ
+  mkdir -p "$so/中"
+  cp "$data/mjpeg_48x32.avi" "$so/clip.avi"
+  cp "$data/xvid_64x48.avi" "$so/中/ソース.AVI"
+  local dir
+  dir=$(winpath "$so")
+  run yes,yes "$dir"
+  expect_box 1 "Kadotag (1/2)" \
+    "$(proposal "$dir\\clip.avi" 48 32 MJPG ソフト "clip(48x32 ソフト).avi")" \
+    "$question pressed=6"
+  expect_box 2 "Kadotag (2/2)" \
+    "$(proposal "$dir\\中\\ソース.AVI" 64 48 XVID "XviD MPEG-4" "ソース(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=6"
+  expect_end 2
+  expect_file "$so/clip(48x32 ソフト).avi"
+  expect_file "$so/中/ソース(64x48 XviD MPEG-4).avi"
+  [ "$(find "$work" -name '*ソフト*' | wc -l)" -eq 1 ] ||
+    fail "renamed outside its folder"
+  end
+}
+
+if [ "$which_cases" = ja ]; then
+  case_about
+  case_codec_table_missing
+  case_yes_no_cancel
+  case_warnings
+  case_short_names
+  case_so_folder
+else
+  case_about
+  case_short_names
+fi
+echo "dialogs: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
