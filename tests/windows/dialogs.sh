@@ -112,7 +112,8 @@ rename_warning=$'\n\nリネームが出来ませんでした。'
 app=$work/app
 mkdir -p "$app"
 cp "$build/kadotag.exe" "$app/"
-printf 'XVID\tXviD MPEG-4\r\nMJPG\tソフト\r\n\t無圧縮\r\n' | iconv -t CP932 >"$app/codec.txt"
+printf 'XVID\tXviD MPEG-4\r\nMJPG\tソフト\r\n\t無圧縮\r\nDX50\tDiv/X 5:6\r\n' |
+  iconv -t CP932 >"$app/codec.txt"
 
 case_about() {
   begin about
@@ -239,6 +240,28 @@ case_short_names() {
   end
 }
 
+case_long_argument_and_name_bytes() {
+  begin long-argument-and-name-bytes
+  local clips=$work/mix
+  mkdir -p "$clips"
+  cp "$data/audio_first_16x16.avi" "$clips/mix.avi"
+  cp "$data/xvid_64x48.avi" "$clips/whole.avi"
+  local dir long
+  dir=$(winpath "$clips")
+  # A token over 4096 bytes stays one argument, naming nothing: cut, its tail
+  # would name whole.avi.
+  long=$(printf 'x%.0s' $(seq 4096))
+  run yes "$long$dir\\whole.avi" "$dir\\mix.avi"
+  # The codec name's bytes that a file name can't hold become "_".
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$dir\\mix.avi" 16 16 DX50 "Div_X 5_6" "mix(16x16 Div_X 5_6).avi")" \
+    "$question pressed=6"
+  expect_end 1
+  expect_file "$clips/mix(16x16 Div_X 5_6).avi"
+  expect_file "$clips/whole.avi"
+  end
+}
+
 # A folder whose name is "ソ": its code page 932 bytes end in 0x5C.
 case_so_folder() {
   begin so-folder
@@ -269,6 +292,7 @@ if [ "$which_cases" = ja ]; then
   case_yes_no_cancel
   case_warnings
   case_short_names
+  case_long_argument_and_name_bytes
   case_so_folder
 else
   case_about

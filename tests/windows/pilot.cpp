@@ -121,7 +121,7 @@ int AnswerId(const std::string& answer, const Box& box) {
   return 0;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
+bool SaveBytes(const std::string& path, const std::string& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool ok =
@@ -188,8 +188,8 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
     const Box box = ReadBox(window, process.dwProcessId);
     ++boxes;
     const std::string stem = out_dir + "\\" + std::to_string(boxes);
-    WriteFile(stem + ".caption", box.caption);
-    WriteFile(stem + ".text", box.text);
+    SaveBytes(stem + ".caption", box.caption);
+    SaveBytes(stem + ".text", box.text);
 
     std::string line = std::to_string(boxes) + " buttons=";
     int default_id = 0;
@@ -227,7 +227,7 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
   ::CloseHandle(process.hProcess);
   if (boxes != answers.size()) ok = false;
   log += "exit=" + std::to_string(exit_code) + "\n";
-  WriteFile(out_dir + "\\boxes.txt", log);
+  SaveBytes(out_dir + "\\boxes.txt", log);
   return ok ? 0 : 1;
 }
 
