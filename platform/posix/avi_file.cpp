@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/platform.h"
 #include "platform/posix/riff_avi.h"
@@ -18,13 +19,12 @@ namespace {
 // the whole header of an ordinary file.
 class HeadCachedFile {
  public:
-  explicit HeadCachedFile(int fd) : fd_(fd) {
-    head_.resize(ReadSome(0, head_.data(), head_.size()));
-  }
+  explicit HeadCachedFile(int fd)
+      : fd_(fd), head_size_(ReadSome(0, head_.get(), kHeadBytes)) {}
 
   std::size_t Read(uint64_t offset, char* buffer, std::size_t size) const {
-    if (offset + size <= head_.size()) {
-      std::memcpy(buffer, head_.data() + offset, size);
+    if (offset + size <= head_size_) {
+      std::memcpy(buffer, head_.get() + offset, size);
       return size;
     }
     return ReadSome(offset, buffer, size);
@@ -39,8 +39,11 @@ class HeadCachedFile {
     }
   }
 
+  static constexpr std::size_t kHeadBytes = 16384;
   int fd_;
-  std::string head_ = std::string(16384, '\0');
+  // Left uninitialised: only the bytes read are ever used.
+  std::unique_ptr<char[]> head_{new char[kHeadBytes]};
+  std::size_t head_size_;
 };
 
 }  // namespace

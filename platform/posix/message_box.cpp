@@ -72,11 +72,16 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   box += text;
   box += "\n";
   std::fwrite(box.data(), 1, box.size(), stdout);
-  const int answer =
-      (style & 0xF) == kMbYesNoCancel ? AskYesNoCancel(style) : kIdOk;
+  if ((style & 0xF) == kMbYesNoCancel) {
+    const int answer = AskYesNoCancel(style);
+    // Goes out with the next box or at exit: one write per question, which
+    // counts in a batch of many thousand files.
+    std::fputs("\n", stdout);
+    return answer;
+  }
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  return answer;
+  return kIdOk;
 }
 
 }  // namespace kadotag::platform

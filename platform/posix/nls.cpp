@@ -1,5 +1,6 @@
 // Path order, lower-casing and display escaping on Linux.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -49,7 +50,11 @@ std::size_t PrintableSequence(std::string_view s, std::size_t i) {
 
 int ComparePaths(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  // Paths of one batch share long prefixes, and equal bytes are equal
+  // ignoring case too: skip them a word at a time.
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  for (; i < n; ++i) {
     const unsigned char x = AsciiLower(static_cast<unsigned char>(a[i]));
     const unsigned char y = AsciiLower(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
