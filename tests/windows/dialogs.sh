@@ -137,6 +137,21 @@ case_about() {
   end
 }
 
+# Blanks and pairs of quotes are no arguments; a path that names nothing is
+# passed over without a word.
+case_no_arguments_in_quotes() {
+  begin quotes-only
+  run ok "" ""
+  [ "$(sed -n 1p "$out/boxes.txt")" = "1 $single" ] || fail "$(cat "$out/boxes.txt")"
+  cmp -s <(sjis "Kadotag - バージョン情報") "$out/1.caption" || fail "not the about box"
+  expect_end 1
+  end
+  begin names-nothing
+  run - "$(winpath "$work/nowhere/a.avi")"
+  expect_end 0
+  end
+}
+
 case_codec_table_missing() {
   begin codec-table-missing
   local bare=$work/bare clips=$work/ct
@@ -296,6 +311,7 @@ if [ "$which_cases" = ja ]; then
   case_so_folder
 else
   case_about
+  case_no_arguments_in_quotes
   case_short_names
 fi
 echo "dialogs: $passed passed, $failed failed"
