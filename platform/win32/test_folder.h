@@ -16,7 +16,11 @@ class TestFolder {
     std::string base(temp, n);
     for (unsigned i = ::GetTickCount();; ++i) {
       path_ = base + "kadotag-test-" + std::to_string(i);
-      if (::CreateDirectoryA(path_.c_str(), nullptr)) break;
+      // Any failure but a name taken leaves the tests' own checks to fail.
+      if (::CreateDirectoryA(path_.c_str(), nullptr) ||
+          ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        break;
+      }
     }
   }
   ~TestFolder() { Remove(path_); }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,12 +123,14 @@ int AnswerId(const std::string& answer, const Box& box) {
   return 0;
 }
 
-bool SaveBytes(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool ok =
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && ok;
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+void SaveBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> SplitCommas(const std::string& list) {
@@ -167,7 +171,8 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
     std::fprintf(stderr, "pilot: cannot start %s\n", command_line.c_str());
     return 2;
   }
-  ::CloseHandle(process.hThread);
+  const UniqueHandle thread(process.hThread);
+  const UniqueHandle process_handle(process.hProcess);
 
   std::string log;
   bool ok = true;
@@ -224,7 +229,6 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
   }
   DWORD exit_code = 0;
   ::GetExitCodeProcess(process.hProcess, &exit_code);
-  ::CloseHandle(process.hProcess);
   if (boxes != answers.size()) ok = false;
   log += "exit=" + std::to_string(exit_code) + "\n";
   SaveBytes(out_dir + "\\boxes.txt", log);
