@@ -216,6 +216,8 @@ case_warnings() {
   (cd "$clips" && run ok,yes,ok,ok sound.avi e.avi broken.avi)
   out=$work/out-$case_name
   expect_box 1 "警告" "$dir\\broken.avi$open_warning" "$single"
+  # The same bytes spelled out, not through iconv.
+  cmp -s <(printf '\x8c\x78\x8d\x90') "$out/1.caption" || fail "警告 bytes"
   expect_box 2 "Kadotag (2/3)" \
     "$(proposal "$dir\\e.avi" 32 24 "" 無圧縮 "e(32x24 無圧縮).avi")" \
     "$question pressed=6"
@@ -294,6 +296,9 @@ case_so_folder() {
     "$(proposal "$dir\\中\\ソース.AVI" 64 48 XVID "XviD MPEG-4" "ソース(64x48 XviD MPEG-4).avi")" \
     "$question pressed=6"
   expect_end 2
+  local text_head
+  text_head=$(head -c $((${#dir} + 10)) "$out/1.text" | od -An -tx1 | tr -d ' \n')
+  [[ $text_head == *835c5c636c69702e617669* ]] || fail "ソ bytes: $text_head"
   expect_file "$so/clip(48x32 ソフト).avi"
   expect_file "$so/中/ソース(64x48 XviD MPEG-4).avi"
   [ "$(find "$work" -name '*ソフト*' | wc -l)" -eq 1 ] ||
