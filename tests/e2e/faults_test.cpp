@@ -92,8 +92,12 @@ class Live {
     std::vector<char*> args;
     for (std::string& arg : copies) args.push_back(arg.data());
     args.push_back(nullptr);
+    // A program that ends before reading all its answers must not take the
+    // test down with it.
+    previous_sigpipe_ = ::signal(SIGPIPE, SIG_IGN);
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
       if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 ||
           ::chdir(cwd.c_str()) != 0) {
         _exit(127);
@@ -115,15 +119,16 @@ class Live {
       ::waitpid(pid_, nullptr, 0);
     }
     if (output_ >= 0) ::close(output_);
+    ::signal(SIGPIPE, previous_sigpipe_);
   }
 
   Live(const Live&) = delete;
   Live& operator=(const Live&) = delete;
 
-  void Answer(const std::string& line) {
+  bool Answer(const std::string& line) {
     const std::string text = line + "\n";
-    ASSERT_EQ(::write(input_, text.data(), text.size()),
-              static_cast<ssize_t>(text.size()));
+    return ::write(input_, text.data(), text.size()) ==
+           static_cast<ssize_t>(text.size());
   }
 
   void CloseInput() {
@@ -185,6 +190,7 @@ class Live {
     return true;
   }
 
+  sighandler_t previous_sigpipe_ = SIG_DFL;
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
@@ -205,6 +211,7 @@ Outcome RunConfined(const Sandbox& box,
   Live live(argv, box.work(), confinement);
   for (std::size_t start = 0; start < answers.size();) {
     const std::size_t end = answers.find('\n', start);
+    // The program may have ended already; what it read is what counts.
     live.Answer(answers.substr(start, end - start));
     start = end == std::string::npos ? answers.size() : end + 1;
   }
@@ -249,9 +256,9 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   fs::remove(box.work() + "/2.avi");
   fs::remove(box.work() + "/3.avi");
   box.MakeFolder("3.avi");
-  live.Answer("y");
+  ASSERT_TRUE(live.Answer("y"));
   ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
-  live.Answer("y");
+  ASSERT_TRUE(live.Answer("y"));
   EXPECT_EQ(live.Finish(), 0);
   EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/2.avi" +
                              kOpenFailure),
@@ -461,7 +468,7 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   }
   Live live({box.program(), box.work()}, box.work());
   ASSERT_TRUE(live.WaitFor(kPrompt)) << live.output;
-  live.Answer("y");
+  ASSERT_TRUE(live.Answer("y"));
   ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
   live.CloseInput();
   EXPECT_EQ(live.Finish(), 0);
