@@ -5,7 +5,10 @@ namespace kadotag {
 std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name) {
   std::string safe(name);
   for (std::size_t i = 0; i < safe.size(); ++i) {
-    if (syntax.IsLead(safe[i]) && i + 1 < safe.size()) {
+    // No second byte is below 0x40, so a "/" or ":" after a lead byte is
+    // still itself and must not pass.
+    if (syntax.IsLead(safe[i]) && i + 1 < safe.size() &&
+        static_cast<unsigned char>(safe[i + 1]) >= 0x40) {
       ++i;
     } else if (syntax.not_in_names[static_cast<unsigned char>(safe[i])]) {
       safe[i] = '_';

@@ -42,6 +42,7 @@ TEST(Proposal, CodecNameBytesAFileNameCannotHoldBecomeUnderscores) {
             "a_b_c_d_e_f_g_h_i_j_k_l");
   // The second byte of a double-byte character is no backslash.
   EXPECT_EQ(NameSafeCodecName(windows, kSo + "\\"), kSo + "_");
+  EXPECT_EQ(NameSafeCodecName(windows, "\x83/\x83:\x83"), "\x83_\x83_\x83");
   EXPECT_EQ(NameSafeCodecName(PosixPathSyntax(), "a/b\\c:\t"), "a_b\\c:\t");
 }
 
