@@ -1,21 +1,6 @@
-# Cross build for x86_64 Windows with Debian's mingw-w64. The posix-thread
-# compilers: GoogleTest needs std::mutex.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows: the build the tests run under wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# No run-time DLLs to ship beside the executables.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 
 # CTest runs the test programs under wine (WINEPREFIX from the environment).
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
