@@ -13,8 +13,6 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-const std::string kQuestionPrompt = "(y)es / (n)o / (c)ancel [n]: ";
-
 std::string Proposal(const std::string& path, int position, int count,
                      const std::string& information,
                      const std::string& new_name) {
@@ -125,12 +123,7 @@ TEST(Batch, UnclearAnswersAskAgainAndEndOfInputMeansNo) {
   const RunResult run = box.Run({box.work()}, "maybe\nno\n");
   EXPECT_EQ(run.exit_code, 0);
   // Two prompts for the first box, one failed read for the second.
-  std::size_t prompts = 0;
-  for (std::size_t at = run.output.find(kQuestionPrompt);
-       at != std::string::npos; at = run.output.find(kQuestionPrompt, at + 1)) {
-    ++prompts;
-  }
-  EXPECT_EQ(prompts, 3u);
+  EXPECT_EQ(Count(run.output, kQuestionPrompt), 3u);
   EXPECT_EQ(box.Files(), (Files{"1.avi", "2.avi"}));
 }
 

@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
-const std::string kPrompt = "(y)es / (n)o / (c)ancel [n]: ";
 const std::string kOpenFailure =
     "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります"
     "。";
@@ -38,15 +37,6 @@ const std::string kRenameFailure = "\n\nリネームが出来ませんでした�
 const std::string kTableError =
     "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n";
 const std::string kXvid = "(64x48 XviD MPEG-4).avi";
-
-std::size_t Count(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (auto at = text.find(needle); at != std::string::npos;
-       at = text.find(needle, at + needle.size())) {
-    ++n;
-  }
-  return n;
-}
 
 // How the program is held back. Root passes permission bits, so "unreadable"
 // and "refused" are made real by running it without the capabilities that
@@ -252,12 +242,12 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   }
   Live live({box.program(), box.work()}, box.work());
   // The scan is over once the first question is asked.
-  ASSERT_TRUE(live.WaitFor(kPrompt)) << live.output;
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
   fs::remove(box.work() + "/2.avi");
   fs::remove(box.work() + "/3.avi");
   box.MakeFolder("3.avi");
   ASSERT_TRUE(live.Answer("y"));
-  ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
   ASSERT_TRUE(live.Answer("y"));
   EXPECT_EQ(live.Finish(), 0);
   EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/2.avi" +
@@ -313,7 +303,7 @@ TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
   const RunResult run =
       box.Run({box.work(), box.work() + "/via1"}, "y\ny\ny\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(Count(run.output, kPrompt), 2u) << run.output;
+  EXPECT_EQ(Count(run.output, kQuestionPrompt), 2u) << run.output;
   EXPECT_EQ(box.Files(), (Files{"real/2" + kXvid, "real/deep/1" + kXvid,
                                 "real/deep/up", "via1", "via2"}));
 }
@@ -362,7 +352,7 @@ TEST(Faults, ArgumentsOfTenThousandBytesAreTakenWhole) {
   const std::string nothing = "/" + std::string(9999, 'q');
   const RunResult run = box.Run({nothing, named}, "y\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(Count(run.output, kPrompt), 1u) << run.output;
+  EXPECT_EQ(Count(run.output, kQuestionPrompt), 1u) << run.output;
   EXPECT_EQ(box.Files(), (Files{"x" + kXvid}));
 }
 
@@ -467,13 +457,13 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
     box.CopyFixture("xvid_64x48.avi", name);
   }
   Live live({box.program(), box.work()}, box.work());
-  ASSERT_TRUE(live.WaitFor(kPrompt)) << live.output;
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
   ASSERT_TRUE(live.Answer("y"));
-  ASSERT_TRUE(live.WaitFor(kPrompt, 2)) << live.output;
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
   live.CloseInput();
   EXPECT_EQ(live.Finish(), 0);
   // Each later box is shown, fails, and nothing more is renamed.
-  EXPECT_EQ(Count(live.output, kPrompt), 3u) << live.output;
+  EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
   EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }

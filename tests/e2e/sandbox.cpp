@@ -22,6 +22,15 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (auto at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
 std::string FixturePath(std::string_view fixture) {
   return std::string(KADOTAG_SOURCE_DIR) + "/tests/data/" +
          std::string(fixture);

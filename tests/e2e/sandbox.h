@@ -2,6 +2,7 @@
 // beside it, and a way to run it with answers on its standard input.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ class Sandbox {
  private:
   std::string root_;
 };
+
+// The question the terminal dialog asks after a Yes/No/Cancel box.
+inline const std::string kQuestionPrompt = "(y)es / (n)o / (c)ancel [n]: ";
+
+// How often needle stands in text, occurrences not overlapping.
+std::size_t Count(const std::string& text, const std::string& needle);
 
 // Whole bytes of a file.
 std::string ReadFile(const std::string& path);
