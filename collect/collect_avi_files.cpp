@@ -16,10 +16,12 @@ bool IsAviName(const PathSyntax& syntax, std::string_view name) {
 
 class FolderWalk {
  public:
-  FolderWalk(const PathSyntax& syntax, WorkList& work_list)
-      : syntax_(syntax), work_list_(work_list) {}
+  FolderWalk(const PathSyntax& syntax, WorkList& work_list,
+             platform::SearchProgress* progress)
+      : syntax_(syntax), work_list_(work_list), progress_(progress) {}
 
   void Walk(std::string dir) {
+    if (stopped_) return;
     if (!EndsInDelimiter(syntax_, dir)) dir += syntax_.delimiter;
     // Subfolders are walked after this folder's listing is closed, so a deep
     // tree holds one open listing at a time.
@@ -31,14 +33,17 @@ class FolderWalk {
       if (const auto id = listing.identity(); id && !seen_.insert(*id).second) {
         return;
       }
+      std::size_t avi_files = 0;
       while (const auto entry = listing.Next()) {
         if (entry->name == "." || entry->name == "..") continue;
         if (entry->attributes & platform::kAttrDirectory) {
           subfolders.push_back(dir + entry->name);
         } else if (IsAviName(syntax_, entry->name)) {
           work_list_.Add(dir + entry->name);
+          ++avi_files;
         }
       }
+      if (progress_ && !progress_->FolderSearched(avi_files)) stopped_ = true;
     }
     for (std::string& subfolder : subfolders) Walk(std::move(subfolder));
   }
@@ -46,14 +51,17 @@ class FolderWalk {
  private:
   const PathSyntax& syntax_;
   WorkList& work_list_;
+  platform::SearchProgress* progress_;
+  bool stopped_ = false;
   std::set<platform::FolderId> seen_;
 };
 
 }  // namespace
 
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list) {
-  FolderWalk(syntax, work_list).Walk(std::move(folder));
+                     WorkList& work_list, platform::SearchProgress* progress) {
+  const platform::FolderPrefetch prefetch(folder);
+  FolderWalk(syntax, work_list, progress).Walk(std::move(folder));
 }
 
 }  // namespace kadotag

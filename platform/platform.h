@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,6 +76,27 @@ inline constexpr int kIdNo = 7;
 int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style);
 
+// A live count of the folders searched and the AVI files found while the
+// batch collects its files, where the user can see it (only once collecting
+// takes a while); gone by Finish or when the object goes.
+class SearchProgress {
+ public:
+  SearchProgress();
+  ~SearchProgress();
+  SearchProgress(const SearchProgress&) = delete;
+  SearchProgress& operator=(const SearchProgress&) = delete;
+
+  // One more folder searched, with the AVI files found in it; false once the
+  // user has asked to stop.
+  bool FolderSearched(std::size_t avi_files);
+  void Finish();
+  bool cancelled() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // --- File system ---------------------------------------------------------
 
 inline constexpr uint32_t kAttrReadOnly = 1;
@@ -125,6 +147,40 @@ class FolderListing {
   bool is_open() const;
   std::optional<FolderId> identity() const;
   std::optional<DirEntry> Next();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Lists the folders below root on other threads while a walk of root runs,
+// so that the walk's own listings find them in the system's caches. A hint
+// only: what the walk finds and in what order does not depend on it. The
+// threads end when the object goes.
+class FolderPrefetch {
+ public:
+  explicit FolderPrefetch(const std::string& root);
+  ~FolderPrefetch();
+  FolderPrefetch(const FolderPrefetch&) = delete;
+  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Brings the start of files that are soon to be probed into the system's
+// caches on another thread, while the batch waits for an answer. A hint
+// only: the probe still reads each file at its turn. The thread ends when
+// the object goes.
+class FileReadAhead {
+ public:
+  FileReadAhead();
+  ~FileReadAhead();
+  FileReadAhead(const FileReadAhead&) = delete;
+  FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+  void Expect(const std::string& path);
 
  private:
   struct Impl;
