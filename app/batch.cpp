@@ -49,14 +49,15 @@ int RunBatch() {
     return 0;
   }
 
+  Collected collected;
   platform::SearchProgress progress;
   for (const std::string& argument : arguments) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
       CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                      &progress);
+                      collected, &progress);
     } else if (IsFile(path)) {
-      work_list.Add(ResolveLongPath(syntax, path));
+      AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     }
     if (progress.cancelled()) return 0;
   }

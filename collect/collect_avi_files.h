@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/work_list.h"
 #include "platform/path_syntax.h"
@@ -8,12 +10,25 @@
 
 namespace kadotag {
 
+// What the arguments of one batch have brought so far, so that a folder or
+// file reached again by another way (a link, another spelling) is offered
+// once.
+struct Collected {
+  std::set<platform::FolderId> folders;  // walked
+  std::set<std::pair<platform::FolderId, std::string>> named_files;
+};
+
 // Adds every file with the extension ".avi" (any letter case) in folder and
 // all folders below it. Folders that can't be listed add nothing. Each folder
 // searched is counted in progress, where one is given; the walk ends early
 // when the user asks it to stop there.
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list,
+                     WorkList& work_list, Collected& collected,
                      platform::SearchProgress* progress = nullptr);
+
+// Adds a file named directly, whatever its extension, unless it was added
+// already through another path.
+void AddNamedFile(const PathSyntax& syntax, std::string path,
+                  WorkList& work_list, Collected& collected);
 
 }  // namespace kadotag

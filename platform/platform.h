@@ -134,12 +134,33 @@ std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
 
+// Lists the folders below root on other threads while a walk of root runs,
+// ahead of it, and hands each finished listing to the walk's FolderListing
+// of that folder; a listing not to be had that way the FolderListing reads
+// itself. What the walk finds, and in what order, is what it would find on
+// its own. The threads end when the object goes.
+class FolderPrefetch {
+ public:
+  explicit FolderPrefetch(const std::string& root);
+  ~FolderPrefetch();
+  FolderPrefetch(const FolderPrefetch&) = delete;
+  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+
+  struct Impl;
+
+ private:
+  friend class FolderListing;
+  std::unique_ptr<Impl> impl_;
+};
+
 // The entries of one folder, "." and ".." included where the system lists
 // them. The listing is released when the object goes.
 class FolderListing {
  public:
-  // folder ends in the delimiter.
-  FolderListing(const std::string& folder, uint32_t mask);
+  // folder ends in the delimiter. With prefetch, the listing may come from
+  // the prefetch of a walk that folder lies in.
+  FolderListing(const std::string& folder, uint32_t mask,
+                FolderPrefetch* prefetch = nullptr);
   ~FolderListing();
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
@@ -153,21 +174,8 @@ class FolderListing {
   std::unique_ptr<Impl> impl_;
 };
 
-// Lists the folders below root on other threads while a walk of root runs,
-// so that the walk's own listings find them in the system's caches. A hint
-// only: what the walk finds and in what order does not depend on it. The
-// threads end when the object goes.
-class FolderPrefetch {
- public:
-  explicit FolderPrefetch(const std::string& root);
-  ~FolderPrefetch();
-  FolderPrefetch(const FolderPrefetch&) = delete;
-  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
+// Identity of the folder a path names, where the system can tell it.
+std::optional<FolderId> FolderIdentity(const std::string& folder);
 
 // Brings the start of files that are soon to be probed into the system's
 // caches on another thread, while the batch waits for an answer. A hint
@@ -187,12 +195,37 @@ class FileReadAhead {
   std::unique_ptr<Impl> impl_;
 };
 
-// All bytes of a file, or nothing when it can't be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The text of a file: its bytes up to the first NUL byte. Nothing when it
+// can't be opened or read, or when its text runs past max_bytes.
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::size_t max_bytes);
 
-// Renames within the file system; never replaces a file or folder that
+// A file as it was found for probing: which file the path named then, and
+// where the system allows, a hold on its folder. A later rename acts on that
+// very file or on nothing, whatever the path has come to name meanwhile.
+class PinnedFile {
+ public:
+  // Nothing when the path names no file that could be probed.
+  static std::optional<PinnedFile> Pin(const std::string& path);
+
+  PinnedFile(PinnedFile&&) noexcept;
+  PinnedFile& operator=(PinnedFile&&) noexcept;
+  ~PinnedFile();
+
+  const std::string& path() const;
+
+  struct Impl;
+  explicit PinnedFile(std::unique_ptr<Impl> impl);
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Renames the pinned file to the full path to, in the same folder, while
+// the file's path still names it; never replaces a file or folder that
 // already bears the new name.
-bool RenameNoReplace(const std::string& from, const std::string& to);
+bool RenameNoReplace(const PinnedFile& file, const std::string& to);
 
 // --- AVI reading ---------------------------------------------------------
 
@@ -236,7 +269,8 @@ class AviFile {
   AviFile& operator=(AviFile&&) noexcept;
   ~AviFile();
 
-  static std::optional<AviFile> Open(const std::string& path);
+  // Fails unless it opens the very file that was pinned.
+  static std::optional<AviFile> Open(const PinnedFile& file);
   std::optional<AviFileInfo> Info();
   std::optional<AviStream> FirstVideoStream();
 

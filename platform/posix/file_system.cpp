@@ -1,13 +1,15 @@
-// Attributes, finds, whole-file reads and renames on Linux.
+// Attributes, finds and text-file reads on Linux.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/folder_read.h"
 #include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
@@ -43,22 +45,34 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// Read here entry by entry, or whole by the walk's prefetch.
 struct FolderListing::Impl {
   std::unique_ptr<DIR, DirCloser> dir;
+  std::unique_ptr<FolderRead> read;
+  std::size_t read_at = 0;  // in read->names
+  std::size_t read_index = 0;
   uint32_t mask = 0;
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask,
+                             FolderPrefetch* prefetch)
     : impl_(std::make_unique<Impl>()) {
-  impl_->dir.reset(::opendir(folder.c_str()));
   impl_->mask = mask;
+  if (prefetch) {
+    impl_->read = TakeFolderRead(*prefetch->impl_, folder);
+  } else {
+    impl_->dir.reset(::opendir(folder.c_str()));
+  }
 }
 
 FolderListing::~FolderListing() = default;
 
-bool FolderListing::is_open() const { return impl_->dir != nullptr; }
+bool FolderListing::is_open() const {
+  return impl_->read ? impl_->read->open : impl_->dir != nullptr;
+}
 
 std::optional<FolderId> FolderListing::identity() const {
+  if (impl_->read) return impl_->read->identity;
   struct stat st;
   if (!impl_->dir || ::fstat(::dirfd(impl_->dir.get()), &st) != 0) {
     return std::nullopt;
@@ -67,6 +81,15 @@ std::optional<FolderId> FolderListing::identity() const {
 }
 
 std::optional<DirEntry> FolderListing::Next() {
+  if (const FolderRead* read = impl_->read.get()) {
+    while (impl_->read_at < read->names.size()) {
+      DirEntry entry{std::string(read->names.c_str() + impl_->read_at),
+                     read->attributes[impl_->read_index++]};
+      impl_->read_at += entry.name.size() + 1;
+      if (PassesMask(entry.attributes, impl_->mask)) return entry;
+    }
+    return std::nullopt;
+  }
   if (!impl_->dir) return std::nullopt;
   while (const dirent* found = ::readdir(impl_->dir.get())) {
     DirEntry entry{found->d_name, 0};
@@ -84,48 +107,40 @@ std::optional<DirEntry> FolderListing::Next() {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<FolderId> FolderIdentity(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::nullopt;
+  }
+  return FolderId{st.st_dev, st.st_ino};
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::size_t max_bytes) {
   // O_NONBLOCK: a FIFO in its place must not hang the program.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  std::string text;
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return bytes;
+    if (n == 0) return text;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    const std::size_t nul = chunk.find('\0');
+    if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
+      return std::nullopt;
+    }
+    text.append(chunk.substr(0, nul));
+    // The text ends at its first NUL: the rest is never read.
+    if (nul != std::string_view::npos) return text;
   }
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-
-  // The file system has no no-replace rename: a hard link fails where the
-  // new name exists.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return true;
-    ::unlink(to.c_str());
-    return false;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-
-  // Neither works here (no hard links either). Another process could still
-  // create the new name between this check and the rename.
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace kadotag::platform

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_progress.h"
+#include "platform/posix/terminal/search_progress.h"
 
 #include <unistd.h>
 
