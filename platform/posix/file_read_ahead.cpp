@@ -7,11 +7,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/platform.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/worker_thread.h"
 
 namespace kadotag::platform {
 namespace {
@@ -40,7 +39,7 @@ struct FileReadAhead::Impl {
   std::condition_variable wake;
   std::deque<std::string> pending;
   bool stop = false;
-  std::thread thread;
+  WorkerThread thread;
 
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
@@ -64,7 +63,7 @@ FileReadAhead::~FileReadAhead() {
     impl_->stop = true;
   }
   impl_->wake.notify_all();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->thread.Join();
 }
 
 void FileReadAhead::Expect(const std::string& path) {
@@ -73,13 +72,10 @@ void FileReadAhead::Expect(const std::string& path) {
     // Far behind: the oldest hints are stale by now.
     if (impl_->pending.size() >= kMaxPending) impl_->pending.pop_front();
     impl_->pending.push_back(path);
-    if (!impl_->thread.joinable()) {
-      try {
-        impl_->thread = std::thread([impl = impl_.get()] { impl->Work(); });
-      } catch (const std::system_error&) {
-        impl_->pending.clear();  // no thread: the probe reads cold
-        return;
-      }
+    if (!impl_->thread.started() &&
+        !impl_->thread.Start([impl = impl_.get()] { impl->Work(); })) {
+      impl_->pending.clear();  // no thread: the probe reads cold
+      return;
     }
   }
   impl_->wake.notify_one();

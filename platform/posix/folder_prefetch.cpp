@@ -15,13 +15,12 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/posix/folder_read.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/worker_thread.h"
 
 namespace kadotag::platform {
 namespace {
@@ -101,15 +100,13 @@ struct FolderPrefetch::Impl {
   std::set<FolderId> seen;
   std::size_t held_bytes = 0;
   bool stop = false;
-  std::vector<std::thread> threads;
+  std::vector<WorkerThread> threads;
 
   // With the lock held.
   void Start() {
-    try {
-      threads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the walk reads on its own.
-    }
+    WorkerThread thread;
+    // Without a thread the walk reads on its own.
+    if (thread.Start([this] { Work(); })) threads.push_back(std::move(thread));
   }
 
   bool HasWork() const {
@@ -217,7 +214,7 @@ FolderPrefetch::FolderPrefetch(const std::string& root)
 }
 
 FolderPrefetch::~FolderPrefetch() {
-  std::vector<std::thread> threads;
+  std::vector<WorkerThread> threads;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->stop = true;
@@ -225,7 +222,7 @@ FolderPrefetch::~FolderPrefetch() {
     threads.swap(impl_->threads);
   }
   impl_->work.notify_all();
-  for (std::thread& thread : threads) thread.join();
+  for (WorkerThread& thread : threads) thread.Join();
 }
 
 }  // namespace kadotag::platform
