@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -10,7 +11,9 @@
 
 namespace kadotag::platform {
 
-Application::Application() = default;
+// A reader of the output that goes away must fail the boxes, not kill the
+// program in the middle of a rename.
+Application::Application() { ::signal(SIGPIPE, SIG_IGN); }
 Application::~Application() = default;
 
 std::vector<std::string> Arguments() {
