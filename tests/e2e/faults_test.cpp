@@ -472,6 +472,23 @@ TEST(Faults, ACodecTableOfFiftyMegabytesIsReadWhole) {
   EXPECT_EQ(box.Files(), (Files{"x(64x48 found at the end).avi"}));
 }
 
+TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  const std::string table = box.codec_table();
+  // Two gigabytes of zeros: an empty text, read no further than its start.
+  box.Write("../bin/codec.txt", "XVID\tbefore the NUL\n");
+  ASSERT_EQ(::truncate(table.c_str(), off_t{2} << 30), 0);
+  RunResult run = box.Run({box.work()}, "n\n");
+  EXPECT_NE(run.output.find("(64x48 before the NUL).avi"), std::string::npos)
+      << run.output;
+  // A text past 64 MiB is no table any real use makes: the table error.
+  box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
+  run = box.Run({box.work()}, "y\n");
+  EXPECT_NE(run.output.find(kTableError), std::string::npos) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"x.avi"}));
+}
+
 TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
   struct Case {
     const char* what;
