@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -10,11 +9,6 @@
 #include "platform/platform.h"
 
 namespace kadotag::platform {
-
-// A reader of the output that goes away must fail the boxes, not kill the
-// program in the middle of a rename.
-Application::Application() { ::signal(SIGPIPE, SIG_IGN); }
-Application::~Application() = default;
 
 std::vector<std::string> Arguments() {
   // The kernel keeps argv as NUL-terminated strings, bytes as the shell gave
