@@ -16,8 +16,11 @@ void Warn(const std::string& path, const char* message) {
 
 bool ProcessFile(const PathSyntax& syntax, const std::string& path,
                  int position, int count, const CodecTable& table) {
+  // The file is pinned for its whole turn, so Yes renames what was shown.
+  const std::optional<platform::PinnedFile> file =
+      platform::PinnedFile::Pin(path);
   AviFacts facts;
-  if (!ProbeAvi(path, facts)) {
+  if (!file || !ProbeAvi(*file, facts)) {
     Warn(path,
          "\n\nファイルを開くことが出来ません。\n"
          "AVIファイルではない可能性があります。");
@@ -42,7 +45,7 @@ bool ProcessFile(const PathSyntax& syntax, const std::string& path,
     case platform::kIdCancel:
       return false;
     case platform::kIdYes:
-      if (!platform::RenameNoReplace(path,
+      if (!platform::RenameNoReplace(*file,
                                      TargetPath(syntax, path, new_name))) {
         Warn(path, "\n\nリネームが出来ませんでした。");
       }

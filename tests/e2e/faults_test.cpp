@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -260,6 +261,52 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   EXPECT_NE(live.output.find("Kadotag (4/4)"), std::string::npos);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "4" + kXvid}));
   EXPECT_TRUE(fs::is_directory(box.work() + "/3.avi"));
+}
+
+TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
+  // What happens to the path while its question waits.
+  struct Case {
+    const char* what;
+    std::function<void(const Sandbox&)> change;
+    Files after;
+    bool warned;
+  };
+  const std::vector<Case> cases{
+      {"another AVI put in its place",
+       [](const Sandbox& box) {
+         box.CopyFixture("mjpeg_48x32.avi", "other.avi");
+         fs::rename(box.work() + "/other.avi", box.work() + "/d/a.avi");
+       },
+       {"d/a.avi", "out/a.avi"},
+       true},
+      {"a folder put in its place",
+       [](const Sandbox& box) {
+         fs::remove(box.work() + "/d/a.avi");
+         box.Write("d/a.avi/inside.txt", "x");
+       },
+       {"d/a.avi/inside.txt", "out/a.avi"},
+       true},
+      {"the dropped folder swapped for a link",
+       [](const Sandbox& box) {
+         fs::rename(box.work() + "/d", box.work() + "/moved");
+         fs::create_directory_symlink(box.work() + "/out", box.work() + "/d");
+       },
+       {"d", "moved/a" + kXvid, "out/a.avi"},
+       false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "d/a.avi");
+    box.CopyFixture("xvid_64x48.avi", "out/a.avi");
+    Live live({box.program(), box.work() + "/d"}, box.work());
+    ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << c.what << live.output;
+    c.change(box);
+    ASSERT_TRUE(live.Answer("y"));
+    live.Finish();
+    EXPECT_EQ(box.Files(), c.after) << c.what;
+    EXPECT_EQ(live.output.find(kRenameFailure) != std::string::npos, c.warned)
+        << c.what << live.output;
+  }
 }
 
 TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
