@@ -46,12 +46,14 @@ int RunBatch() {
     return 0;
   }
 
+  Collected collected;
   for (const std::string& argument : arguments) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
-      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list);
+      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
+                      collected);
     } else if (IsFile(path)) {
-      work_list.Add(ResolveLongPath(syntax, path));
+      AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     }
   }
 

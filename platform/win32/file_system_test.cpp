@@ -94,7 +94,8 @@ TEST(Win32Find, CollectsAviFilesOfTheTree) {
   const PathSyntax syntax = SystemPathSyntax();
   for (const std::string& given : {folder.path(), folder.path() + "\\"}) {
     WorkList work_list;
-    CollectAviFiles(syntax, given, work_list);
+    Collected collected;
+    CollectAviFiles(syntax, given, work_list, collected);
     const std::set<std::string> found(work_list.begin(), work_list.end());
     EXPECT_EQ(found, (std::set<std::string>{folder / ".avi", folder / "a.avi",
                                             folder / "b.AVI", folder / "c.Avi",
@@ -148,7 +149,8 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
 
   const PathSyntax syntax = SystemPathSyntax();
   WorkList work_list;
-  CollectAviFiles(syntax, so, work_list);
+  Collected collected;
+  CollectAviFiles(syntax, so, work_list, collected);
   EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
             std::vector<std::string>{so + "\\Clip.avi"});
 

@@ -355,6 +355,35 @@ TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
                                 "real/deep/up", "via1", "via2"}));
 }
 
+TEST(Faults, WhatAnotherArgumentReachesAgainIsOfferedOnce) {
+  const struct Case {
+    std::vector<std::string> arguments;  // below work()
+    std::size_t questions;
+  } cases[] = {
+      {{"real", "link"}, 2},
+      {{"link", "real"}, 2},
+      {{"real", "link/1.avi"}, 2},
+      {{"link/1.avi", "real"}, 2},
+      {{"real/1.avi", "link/1.avi"}, 1},
+      // Named directly, a file of another type is still offered once.
+      {{"real", "link/3.mpg"}, 3},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "real/1.avi");
+    box.CopyFixture("xvid_64x48.avi", "real/2.avi");
+    box.CopyFixture("xvid_64x48.avi", "real/3.mpg");
+    fs::create_directory_symlink("real", box.work() + "/link");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+      arguments.push_back(box.work() + "/" + argument);
+    }
+    const RunResult run = box.Run(arguments, "n\nn\nn\nn\n");
+    EXPECT_EQ(Count(run.output, kQuestionPrompt), c.questions)
+        << c.arguments[0] << " " << c.arguments[1] << run.output;
+  }
+}
+
 TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
   Sandbox box;
   box.MakeFolder("in");
@@ -386,6 +415,23 @@ TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(box.Files(), (Files{"d0/" + deep.substr(3) + "bottom" + kXvid,
                                 "d0/top" + kXvid}));
+}
+
+TEST(Faults, ATreeThousandsOfFoldersDeepNeedsNoBigStack) {
+  Sandbox box;
+  std::string deep;
+  for (int i = 0; i < 1500; ++i) {
+    deep += "d/";
+    ASSERT_EQ(::mkdir((box.work() + "/" + deep).c_str(), 0700), 0);
+  }
+  box.CopyFixture("xvid_64x48.avi", deep + "bottom.avi");
+  // A small stack, as a thread or a tight limit would give.
+  Live live({"/usr/bin/prlimit", "--stack=131072", box.program(), box.work()},
+            box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  ASSERT_TRUE(live.Answer("y"));
+  EXPECT_EQ(live.Finish(), 0) << live.output;
+  EXPECT_EQ(box.Files(), (Files{deep + "bottom" + kXvid}));
 }
 
 TEST(Faults, ArgumentsOfTenThousandBytesAreTakenWhole) {
