@@ -127,6 +127,12 @@ class Live {
     input_ = -1;
   }
 
+  // The reader of the program's output goes away.
+  void CloseOutput() {
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+  }
+
   // Reads until the output holds needle `times` times; false on end of
   // output or after 30 s.
   bool WaitFor(const std::string& needle, std::size_t times = 1) {
@@ -167,6 +173,7 @@ class Live {
 
  private:
   bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+    if (output_ < 0) return false;
     pollfd p{output_, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -465,6 +472,23 @@ TEST(Faults, ACodecTableOfFiftyMegabytesIsReadWhole) {
   EXPECT_EQ(box.Files(), (Files{"x(64x48 found at the end).avi"}));
 }
 
+TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  const std::string table = box.codec_table();
+  // Two gigabytes of zeros: an empty text, read no further than its start.
+  box.Write("../bin/codec.txt", "XVID\tbefore the NUL\n");
+  ASSERT_EQ(::truncate(table.c_str(), off_t{2} << 30), 0);
+  RunResult run = box.Run({box.work()}, "n\n");
+  EXPECT_NE(run.output.find("(64x48 before the NUL).avi"), std::string::npos)
+      << run.output;
+  // A text past 64 MiB is no table any real use makes: the table error.
+  box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
+  run = box.Run({box.work()}, "y\n");
+  EXPECT_NE(run.output.find(kTableError), std::string::npos) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"x.avi"}));
+}
+
 TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
   struct Case {
     const char* what;
@@ -558,6 +582,22 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   // Each later box is shown, fails, and nothing more is renamed.
   EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
   EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
+}
+
+TEST(Faults, AReaderThatGoesAwayFailsTheLaterBoxesAndKillsNothing) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  Live live({box.program(), box.work()}, box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  live.CloseOutput();
+  // Answered before the reader went: the first; the others are never seen.
+  ASSERT_TRUE(live.Answer("y\ny\ny"));
+  const int code = live.Finish();
+  EXPECT_NE(code, 128 + SIGPIPE);
+  EXPECT_LT(code, 128);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }
 
