@@ -127,6 +127,12 @@ class Live {
     input_ = -1;
   }
 
+  // The reader of the program's output goes away.
+  void CloseOutput() {
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+  }
+
   // Reads until the output holds needle `times` times; false on end of
   // output or after 30 s.
   bool WaitFor(const std::string& needle, std::size_t times = 1) {
@@ -167,6 +173,7 @@ class Live {
 
  private:
   bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+    if (output_ < 0) return false;
     pollfd p{output_, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -405,6 +412,27 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
             (Files{"in/pipe.avi", "in/real" + kXvid, "in/zero.avi"}));
 }
 
+TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
+  Sandbox box;
+  const std::string fifo = box.work() + "/pipe.avi";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The writer waits in its open until some reader opens the FIFO.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  ASSERT_GT(writer, 0);
+  ::usleep(50000);  // time for the writer to reach its open
+  const RunResult run = box.Run({box.work(), fifo}, "");
+  EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos)
+      << run.output;
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+}
+
 TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
   Sandbox box;
   std::string deep;
@@ -463,6 +491,23 @@ TEST(Faults, ACodecTableOfFiftyMegabytesIsReadWhole) {
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(box.Files(), (Files{"x(64x48 found at the end).avi"}));
+}
+
+TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  const std::string table = box.codec_table();
+  // Two gigabytes of zeros: an empty text, read no further than its start.
+  box.Write("../bin/codec.txt", "XVID\tbefore the NUL\n");
+  ASSERT_EQ(::truncate(table.c_str(), off_t{2} << 30), 0);
+  RunResult run = box.Run({box.work()}, "n\n");
+  EXPECT_NE(run.output.find("(64x48 before the NUL).avi"), std::string::npos)
+      << run.output;
+  // A text past 64 MiB is no table any real use makes: the table error.
+  box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
+  run = box.Run({box.work()}, "y\n");
+  EXPECT_NE(run.output.find(kTableError), std::string::npos) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"x.avi"}));
 }
 
 TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
@@ -558,6 +603,22 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   // Each later box is shown, fails, and nothing more is renamed.
   EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
   EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
+}
+
+TEST(Faults, AReaderThatGoesAwayFailsTheLaterBoxesAndKillsNothing) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  Live live({box.program(), box.work()}, box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  live.CloseOutput();
+  // Answered before the reader went: the first; the others are never seen.
+  ASSERT_TRUE(live.Answer("y\ny\ny"));
+  const int code = live.Finish();
+  EXPECT_NE(code, 128 + SIGPIPE);
+  EXPECT_LT(code, 128);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }
 

@@ -1,9 +1,13 @@
-// The terminal program needs nothing set up before its first box.
+// The terminal program's set-up before its first box.
+#include <csignal>
+
 #include "platform/platform.h"
 
 namespace kadotag::platform {
 
-Application::Application() = default;
+// A reader of the output that goes away must fail the boxes, not kill the
+// program in the middle of a rename.
+Application::Application() { std::signal(SIGPIPE, SIG_IGN); }
 Application::~Application() = default;
 
 }  // namespace kadotag::platform

@@ -23,15 +23,21 @@ const char* IconTag(unsigned style) {
   }
 }
 
+// Longer answers are cut here and the rest of their line dropped, so an
+// endless line costs no more than this.
+constexpr std::size_t kMaxAnswer = 4096;
+
 // One line of standard input without its line end; false at end of input or
 // on a read error.
 bool ReadAnswer(std::string& line) {
   line.clear();
+  bool read_any = false;
   for (int c; (c = std::getchar()) != EOF;) {
+    read_any = true;
     if (c == '\n') return true;
-    line += static_cast<char>(c);
+    if (line.size() < kMaxAnswer) line += static_cast<char>(c);
   }
-  return !line.empty() && !std::ferror(stdin);
+  return read_any && !std::ferror(stdin);
 }
 
 int AskYesNoCancel(unsigned style) {
@@ -40,7 +46,8 @@ int AskYesNoCancel(unsigned style) {
     std::fputs("(y)es / (n)o / (c)ancel [", stdout);
     std::fputs(default_id == kIdNo ? "n" : "y", stdout);
     std::fputs("]: ", stdout);
-    std::fflush(stdout);
+    // Nobody sees the question any more (the reader went away): no answer.
+    if (std::fflush(stdout) != 0) return 0;
     if (!ReadAnswer(answer)) {
       std::fputs("\n", stdout);
       return 0;
