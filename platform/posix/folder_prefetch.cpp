@@ -169,11 +169,14 @@ struct FolderPrefetch::Impl {
         ++handed_on;
       }
     }
-    // Only a read that had to go to the disk calls for more threads: with
-    // warm caches they would take the walk's processor time instead.
-    if (waited && pending.size() > threads.size() &&
-        threads.size() < kMaxThreads) {
+    // Only a read that had to go to the disk calls for more threads, as
+    // many as there are folders waiting: with warm caches they would take
+    // the walk's processor time instead.
+    while (waited && pending.size() > threads.size() &&
+           threads.size() < kMaxThreads) {
+      const std::size_t before = threads.size();
       Start();
+      if (threads.size() == before) break;
     }
     for (std::size_t i = 0; i < std::min(handed_on, threads.size()); ++i) {
       work.notify_one();
