@@ -8,20 +8,20 @@ namespace kadotag {
 namespace {
 
 void Warn(const std::string& path, const char* message) {
-  platform::ShowMessageBox(platform::ForDisplay(path) + message, "警告",
+  platform::ShowMessageBox(platform::ForDisplay(path) + "\n\n" + message,
+                           platform::Translate("Warning"),
                            platform::kMbIconWarning);
 }
 
 }  // namespace
 
-bool ProcessFile(const PathSyntax& syntax, const std::string& path,
-                 int position, int count, const CodecTable& table) {
+FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
+                       int position, int count, const CodecTable& table) {
   AviFacts facts;
   if (!ProbeAvi(path, facts)) {
-    Warn(path,
-         "\n\nファイルを開くことが出来ません。\n"
-         "AVIファイルではない可能性があります。");
-    return true;
+    Warn(path, platform::Translate("The file cannot be opened.\n"
+                                   "It may not be an AVI file."));
+    return FileResult::kFailed;
   }
 
   const std::string codec_name =
@@ -40,15 +40,16 @@ bool ProcessFile(const PathSyntax& syntax, const std::string& path,
   switch (platform::ShowMessageBox(text, ProposalCaption(position, count),
                                    kQuestion)) {
     case platform::kIdCancel:
-      return false;
+      return FileResult::kCancel;
     case platform::kIdYes:
       if (!platform::RenameNoReplace(path,
                                      TargetPath(syntax, path, new_name))) {
-        Warn(path, "\n\nリネームが出来ませんでした。");
+        Warn(path, platform::Translate("The file could not be renamed."));
+        return FileResult::kFailed;
       }
-      return true;
+      return FileResult::kDone;
     default:
-      return true;
+      return FileResult::kDone;
   }
 }
 

@@ -1,8 +1,14 @@
 // The message box as a terminal dialog: the box on standard output, the
-// answers one line each from standard input.
+// answers one line each from standard input; other reports on standard
+// error.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/fill_in.h"
 #include "platform/platform.h"
 
 namespace kadotag::platform {
@@ -37,9 +43,10 @@ bool ReadAnswer(std::string& line) {
 int AskYesNoCancel(unsigned style) {
   const int default_id = (style & kMbDefButton2) ? kIdNo : kIdYes;
   for (std::string answer;;) {
-    std::fputs("(y)es / (n)o / (c)ancel [", stdout);
-    std::fputs(default_id == kIdNo ? "n" : "y", stdout);
-    std::fputs("]: ", stdout);
+    std::fputs(FillIn(Translate("(y)es / (n)o / (c)ancel [%s]: "),
+                      {default_id == kIdNo ? "n" : "y"})
+                   .c_str(),
+               stdout);
     std::fflush(stdout);
     if (!ReadAnswer(answer)) {
       std::fputs("\n", stdout);
@@ -82,6 +89,23 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   std::fputs("\n", stdout);
   std::fflush(stdout);
   return kIdOk;
+}
+
+void ReportMissingPath(const std::string& path) {
+  // The system's reason where it has one of its own (a folder on the way
+  // that can't be searched, say); a path that the lookup found but that
+  // names nothing here (a relative one without a current folder) is missing.
+  struct stat st;
+  const bool other_reason =
+      ::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR;
+  const std::string reason = other_reason
+                                 ? std::strerror(errno)
+                                 : Translate("No such file or directory");
+  const std::string line =
+      FillIn("%s: %s: %s\n",
+             {program_invocation_short_name, ForDisplay(path), reason});
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace kadotag::platform
