@@ -74,12 +74,14 @@ int RunBatch() {
   }
 
   platform::Outcome outcome = platform::Outcome::kDone;
+  Collected collected;
   for (const std::string& argument : command_line.paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
-      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list);
+      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
+                      collected);
     } else if (IsFile(path)) {
-      work_list.Add(ResolveLongPath(syntax, path));
+      AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
       platform::ReportMissingPath(argument);
       outcome = platform::Outcome::kFileFailed;

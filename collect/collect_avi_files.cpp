@@ -1,9 +1,8 @@
 #include "collect/collect_avi_files.h"
 
-#include <set>
+#include <algorithm>
+#include <optional>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace kadotag {
 namespace {
@@ -14,46 +13,52 @@ bool IsAviName(const PathSyntax& syntax, std::string_view name) {
   return extension == ".avi";
 }
 
-class FolderWalk {
- public:
-  FolderWalk(const PathSyntax& syntax, WorkList& work_list)
-      : syntax_(syntax), work_list_(work_list) {}
-
-  void Walk(std::string dir) {
-    if (!EndsInDelimiter(syntax_, dir)) dir += syntax_.delimiter;
-    // Subfolders are walked after this folder's listing is closed, so a deep
-    // tree holds one open listing at a time.
-    std::vector<std::string> subfolders;
-    {
-      platform::FolderListing listing(dir, platform::kMaskNoVolume);
-      if (!listing.is_open()) return;
-      // A link back to a folder already walked would never end otherwise.
-      if (const auto id = listing.identity(); id && !seen_.insert(*id).second) {
-        return;
-      }
-      while (const auto entry = listing.Next()) {
-        if (entry->name == "." || entry->name == "..") continue;
-        if (entry->attributes & platform::kAttrDirectory) {
-          subfolders.push_back(dir + entry->name);
-        } else if (IsAviName(syntax_, entry->name)) {
-          work_list_.Add(dir + entry->name);
-        }
-      }
-    }
-    for (std::string& subfolder : subfolders) Walk(std::move(subfolder));
-  }
-
- private:
-  const PathSyntax& syntax_;
-  WorkList& work_list_;
-  std::set<platform::FolderId> seen_;
-};
-
 }  // namespace
 
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list) {
-  FolderWalk(syntax, work_list).Walk(std::move(folder));
+                     WorkList& work_list, Collected& collected) {
+  // Folders still to walk. A stack of our own, not recursion: a tree
+  // thousands of folders deep must not overflow a small thread stack.
+  std::vector<std::string> pending{std::move(folder)};
+  while (!pending.empty()) {
+    std::string dir = std::move(pending.back());
+    pending.pop_back();
+    if (!EndsInDelimiter(syntax, dir)) dir += syntax.delimiter;
+    // The listing is closed before its subfolders are walked, so a deep tree
+    // holds one open listing at a time.
+    const std::size_t subfolders = pending.size();
+    platform::FolderListing listing(dir, platform::kMaskNoVolume);
+    if (!listing.is_open()) continue;
+    // A link back to a folder already walked would never end otherwise.
+    const std::optional<platform::FolderId> id = listing.identity();
+    if (id && !collected.folders.insert(*id).second) continue;
+    while (const auto entry = listing.Next()) {
+      if (entry->name == "." || entry->name == "..") continue;
+      if (entry->attributes & platform::kAttrDirectory) {
+        pending.push_back(dir + entry->name);
+      } else if (IsAviName(syntax, entry->name) &&
+                 !(id && !collected.named_files.empty() &&
+                   collected.named_files.count({*id, entry->name}))) {
+        work_list.Add(dir + entry->name);
+      }
+    }
+    // Depth first, each folder's subfolders in listing order.
+    std::reverse(pending.begin() + subfolders, pending.end());
+  }
+}
+
+void AddNamedFile(const PathSyntax& syntax, std::string path,
+                  WorkList& work_list, Collected& collected) {
+  const std::optional<platform::FolderId> folder =
+      platform::FolderIdentity(std::string(FolderPart(syntax, path)));
+  if (folder) {
+    std::string name(FileNamePart(syntax, path));
+    if (collected.folders.count(*folder) && IsAviName(syntax, name)) return;
+    if (!collected.named_files.emplace(*folder, std::move(name)).second) {
+      return;
+    }
+  }
+  work_list.Add(std::move(path));
 }
 
 }  // namespace kadotag

@@ -1,15 +1,31 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/work_list.h"
 #include "platform/path_syntax.h"
+#include "platform/platform.h"
 
 namespace kadotag {
+
+// What the arguments of one batch have brought so far, so that a folder or
+// file reached again by another way (a link, another spelling) is offered
+// once.
+struct Collected {
+  std::set<platform::FolderId> folders;  // walked
+  std::set<std::pair<platform::FolderId, std::string>> named_files;
+};
 
 // Adds every file with the extension ".avi" (any letter case) in folder and
 // all folders below it. Folders that can't be listed add nothing.
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list);
+                     WorkList& work_list, Collected& collected);
+
+// Adds a file named directly, whatever its extension, unless it was added
+// already through another path.
+void AddNamedFile(const PathSyntax& syntax, std::string path,
+                  WorkList& work_list, Collected& collected);
 
 }  // namespace kadotag

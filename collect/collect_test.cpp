@@ -41,7 +41,8 @@ class CollectTest : public ::testing::Test {
   }
   std::vector<std::string> Collect(const std::string& folder) const {
     WorkList list;
-    CollectAviFiles(syntax_, folder, list);
+    Collected collected;
+    CollectAviFiles(syntax_, folder, list, collected);
     // The order is the work list's own business; compare the set of paths.
     std::vector<std::string> paths(list.begin(), list.end());
     std::sort(paths.begin(), paths.end());

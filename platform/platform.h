@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -178,12 +179,40 @@ class FolderListing {
   std::unique_ptr<Impl> impl_;
 };
 
-// All bytes of a file, or nothing when it can't be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// Identity of the folder a path names, where the system can tell it.
+std::optional<FolderId> FolderIdentity(const std::string& folder);
 
-// Renames within the file system; never replaces a file or folder that
+// The text of a file: its bytes up to the first NUL byte. Nothing when it
+// can't be opened or read, or when its text runs past max_bytes.
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::size_t max_bytes);
+
+// A file as it was found for probing: which file the path named then, and
+// where the system allows, a hold on its folder. A later rename acts on that
+// very file or on nothing, whatever the path has come to name meanwhile.
+class PinnedFile {
+ public:
+  // Nothing when the path names no file that could be probed.
+  static std::optional<PinnedFile> Pin(const std::string& path);
+
+  PinnedFile(PinnedFile&&) noexcept;
+  PinnedFile& operator=(PinnedFile&&) noexcept;
+  ~PinnedFile();
+
+  const std::string& path() const;
+
+  struct Impl;
+  explicit PinnedFile(std::unique_ptr<Impl> impl);
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Renames the pinned file to the full path to, in the same folder, while
+// the file's path still names it; never replaces a file or folder that
 // already bears the new name.
-bool RenameNoReplace(const std::string& from, const std::string& to);
+bool RenameNoReplace(const PinnedFile& file, const std::string& to);
 
 // --- AVI reading ---------------------------------------------------------
 
@@ -227,7 +256,8 @@ class AviFile {
   AviFile& operator=(AviFile&&) noexcept;
   ~AviFile();
 
-  static std::optional<AviFile> Open(const std::string& path);
+  // Fails unless it opens the very file that was pinned.
+  static std::optional<AviFile> Open(const PinnedFile& file);
   std::optional<AviFileInfo> Info();
   std::optional<AviStream> FirstVideoStream();
 

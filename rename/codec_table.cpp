@@ -7,9 +7,33 @@
 
 namespace kadotag {
 
+namespace {
+
+// The bytes before the first TAB; empty when the line has none.
+std::string_view KeyOf(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  return tab == std::string_view::npos ? std::string_view()
+                                       : line.substr(0, tab);
+}
+
+}  // namespace
+
+CodecTable::CodecTable(std::vector<std::string> lines)
+    : lines_(std::move(lines)) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    // emplace keeps the first line of a key.
+    first_of_key_.emplace(KeyOf(lines_[i]), i);
+  }
+}
+
+const std::string* CodecTable::FirstWithKey(std::string_view key) const {
+  const auto found = first_of_key_.find(std::string(key));
+  return found == first_of_key_.end() ? nullptr : &lines_[found->second];
+}
+
 CodecTable ParseCodecTable(std::string_view text) {
   text = text.substr(0, text.find('\0'));
-  CodecTable table;
+  std::vector<std::string> table;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
@@ -22,12 +46,13 @@ CodecTable ParseCodecTable(std::string_view text) {
       ++start;
     }
   }
-  return table;
+  return CodecTable(std::move(table));
 }
 
 bool LoadCodecTable(const std::string& path, CodecTable& table) {
   try {
-    const std::optional<std::string> text = platform::ReadWholeFile(path);
+    const std::optional<std::string> text =
+        platform::ReadTextFile(path, kMaxCodecTableBytes);
     if (!text) return false;
     table = ParseCodecTable(*text);
     return true;
@@ -37,16 +62,10 @@ bool LoadCodecTable(const std::string& path, CodecTable& table) {
 }
 
 std::string LookUpCodecName(const CodecTable& table, std::string_view fourcc) {
-  for (const std::string& line : table) {
-    const std::size_t tab = line.find('\t');
-    const std::string_view key = tab == std::string::npos
-                                     ? std::string_view()
-                                     : std::string_view(line).substr(0, tab);
-    if (key == fourcc) {
-      return tab == std::string::npos ? line : line.substr(tab + 1);
-    }
-  }
-  return "unknown";
+  const std::string* line = table.FirstWithKey(fourcc);
+  if (!line) return "unknown";
+  const std::size_t tab = line->find('\t');
+  return tab == std::string::npos ? *line : line->substr(tab + 1);
 }
 
 }  // namespace kadotag

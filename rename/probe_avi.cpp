@@ -13,11 +13,11 @@ std::string FourccText(const unsigned char (&code)[4]) {
   return std::string(reinterpret_cast<const char*>(code), length);
 }
 
-bool ProbeAvi(const std::string& path, AviFacts& facts) {
+bool ProbeAvi(const platform::PinnedFile& pinned, AviFacts& facts) {
   std::optional<platform::AviFileInfo> info;
   std::optional<platform::AviFormat> format;
   {
-    auto file = platform::AviFile::Open(path);
+    auto file = platform::AviFile::Open(pinned);
     if (!file) return false;
     info = file->Info();
     if (!info) return false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace kadotag {
 
 struct AviFacts {
@@ -17,6 +19,6 @@ std::string FourccText(const unsigned char (&code)[4]);
 
 // Frame size and first video stream's FourCC; false when any step fails.
 // Needs the AVI library to be ready.
-bool ProbeAvi(const std::string& path, AviFacts& facts);
+bool ProbeAvi(const platform::PinnedFile& file, AviFacts& facts);
 
 }  // namespace kadotag

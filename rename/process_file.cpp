@@ -17,8 +17,11 @@ void Warn(const std::string& path, const char* message) {
 
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table) {
+  // The file is pinned for its whole turn, so Yes renames what was shown.
+  const std::optional<platform::PinnedFile> file =
+      platform::PinnedFile::Pin(path);
   AviFacts facts;
-  if (!ProbeAvi(path, facts)) {
+  if (!file || !ProbeAvi(*file, facts)) {
     Warn(path, platform::Translate("The file cannot be opened.\n"
                                    "It may not be an AVI file."));
     return FileResult::kFailed;
@@ -42,7 +45,7 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
     case platform::kIdCancel:
       return FileResult::kCancel;
     case platform::kIdYes:
-      if (!platform::RenameNoReplace(path,
+      if (!platform::RenameNoReplace(*file,
                                      TargetPath(syntax, path, new_name))) {
         Warn(path, platform::Translate("The file could not be renamed."));
         return FileResult::kFailed;

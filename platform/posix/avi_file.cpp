@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/posix/pinned_file.h"
 #include "platform/posix/riff_avi.h"
 #include "platform/posix/unique_fd.h"
 
@@ -69,12 +70,15 @@ AviStream::AviStream(AviStream&&) noexcept = default;
 AviStream& AviStream::operator=(AviStream&&) noexcept = default;
 AviStream::~AviStream() = default;
 
-std::optional<AviFile> AviFile::Open(const std::string& path) {
-  // O_NONBLOCK and regular files only: a FIFO or device named x.avi must not
-  // hang the batch.
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
+  const PinnedFile::Impl& pin = pinned.impl();
+  // O_NONBLOCK: should a FIFO take the file's place after the pin, the open
+  // must not hang the batch; the check below then refuses it.
+  const UniqueFd fd(::openat(pin.folder.get(), pin.name.c_str(),
+                             O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_dev != pin.device || st.st_ino != pin.inode) {
     return std::nullopt;
   }
   const HeadCachedFile file(fd.get());

@@ -1,11 +1,15 @@
 // Options, exit statuses, the user's codec table and the usage texts of the
 // Linux programs.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fill_in.h"
 #include "platform/platform.h"
+#include "platform/posix/missing_path.h"
 #include "platform/posix/options.h"
 
 namespace kadotag::platform {
@@ -123,6 +127,14 @@ std::string PlacesLookedAtText(const std::vector<std::string>& places) {
     text += ForDisplay(place);
   }
   return text;
+}
+
+std::string MissingPathReason(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    return std::strerror(errno);
+  }
+  return Translate("No such file or directory");
 }
 
 }  // namespace kadotag::platform

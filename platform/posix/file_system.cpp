@@ -1,11 +1,12 @@
-// Attributes, finds, whole-file reads and renames on Linux.
+// Attributes, finds and text-file reads on Linux.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/posix/unique_fd.h"
@@ -84,48 +85,40 @@ std::optional<DirEntry> FolderListing::Next() {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<FolderId> FolderIdentity(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return std::nullopt;
+  }
+  return FolderId{st.st_dev, st.st_ino};
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::size_t max_bytes) {
   // O_NONBLOCK: a FIFO in its place must not hang the program.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  std::string text;
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return bytes;
+    if (n == 0) return text;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    const std::size_t nul = chunk.find('\0');
+    if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
+      return std::nullopt;
+    }
+    text.append(chunk.substr(0, nul));
+    // The text ends at its first NUL: the rest is never read.
+    if (nul != std::string_view::npos) return text;
   }
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-
-  // The file system has no no-replace rename: a hard link fails where the
-  // new name exists.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return true;
-    ::unlink(to.c_str());
-    return false;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-
-  // Neither works here (no hard links either). Another process could still
-  // create the new name between this check and the rename.
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace kadotag::platform

@@ -1,12 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/pinned_file.h"
 
 namespace kadotag::platform {
 namespace {
@@ -25,6 +29,9 @@ class FileSystemTest : public ::testing::Test {
     std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
     return root_ + "/" + name;
   }
+  static std::optional<std::string> ReadText(const std::string& path) {
+    return ReadTextFile(path, std::size_t{1} << 20);
+  }
   std::string root_;
 };
 
@@ -32,14 +39,75 @@ TEST_F(FileSystemTest, RenameNeverReplaces) {
   const std::string from = Write("a.avi", "a");
   const std::string file = Write("file.avi", "keep");
   fs::create_directory(root_ + "/folder.avi");
-  EXPECT_FALSE(RenameNoReplace(from, file));
-  EXPECT_FALSE(RenameNoReplace(from, root_ + "/folder.avi"));
-  EXPECT_FALSE(RenameNoReplace(root_ + "/missing", root_ + "/new"));
-  std::ifstream kept(file);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
-  EXPECT_TRUE(RenameNoReplace(from, root_ + "/b.avi"));
+  const auto pinned = PinnedFile::Pin(from);
+  ASSERT_TRUE(pinned);
+  EXPECT_FALSE(RenameNoReplace(*pinned, file));
+  EXPECT_FALSE(RenameNoReplace(*pinned, root_ + "/folder.avi"));
+  // Never out of the file's own folder.
+  EXPECT_FALSE(RenameNoReplace(*pinned, root_ + "/folder.avi/b.avi"));
+  EXPECT_EQ(ReadText(file), "keep");
+  EXPECT_TRUE(RenameNoReplace(*pinned, root_ + "/b.avi"));
   EXPECT_FALSE(fs::exists(from));
-  EXPECT_TRUE(fs::exists(root_ + "/b.avi"));
+  EXPECT_EQ(ReadText(root_ + "/b.avi"), "a");
+}
+
+TEST_F(FileSystemTest, RenameActsOnThePinnedFileOnly) {
+  const std::string path = Write("a.avi", "probed");
+  // Each way the name can come to hold something else meanwhile.
+  const std::vector<std::pair<const char*, std::function<void()>>> swaps{
+      // Made while the first still exists, so it can't reuse its inode.
+      {"another file",
+       [&] {
+         Write("other", "other");
+         fs::rename(root_ + "/other", path);
+       }},
+      {"a folder",
+       [&] {
+         fs::remove(path);
+         fs::create_directory(path);
+       }},
+      {"nothing", [&] { fs::remove(path); }},
+  };
+  for (const auto& [what, swap] : swaps) {
+    fs::remove_all(path);
+    Write("a.avi", "probed");
+    const auto pinned = PinnedFile::Pin(path);
+    ASSERT_TRUE(pinned) << what;
+    swap();
+    EXPECT_FALSE(RenameNoReplace(*pinned, root_ + "/b.avi")) << what;
+    EXPECT_FALSE(fs::exists(root_ + "/b.avi")) << what;
+  }
+}
+
+TEST_F(FileSystemTest, RenameStaysInTheFolderThatWasPinned) {
+  fs::create_directory(root_ + "/dropped");
+  fs::create_directory(root_ + "/elsewhere");
+  Write("dropped/a.avi", "inside");
+  Write("elsewhere/a.avi", "outside");
+  const auto pinned = PinnedFile::Pin(root_ + "/dropped/a.avi");
+  ASSERT_TRUE(pinned);
+  // The dropped folder is swapped for a link to another one.
+  fs::rename(root_ + "/dropped", root_ + "/moved");
+  fs::create_directory_symlink(root_ + "/elsewhere", root_ + "/dropped");
+  EXPECT_TRUE(RenameNoReplace(*pinned, root_ + "/dropped/b.avi"));
+  EXPECT_EQ(ReadText(root_ + "/moved/b.avi"), "inside");
+  EXPECT_EQ(ReadText(root_ + "/elsewhere/a.avi"), "outside");
+  EXPECT_FALSE(fs::exists(root_ + "/elsewhere/b.avi"));
+}
+
+TEST_F(FileSystemTest, RenameOverReservationNeverReplacesAnotherFile) {
+  Write("a.avi", "a");
+  Write("taken.avi", "keep");
+  const UniqueFd folder(::open(root_.c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_TRUE(folder.valid());
+  EXPECT_FALSE(RenameOverReservation(folder.get(), "a.avi", "taken.avi"));
+  EXPECT_EQ(ReadText(root_ + "/taken.avi"), "keep");
+  // A rename that fails gives its reservation back.
+  EXPECT_FALSE(RenameOverReservation(folder.get(), "missing.avi", "new.avi"));
+  EXPECT_FALSE(fs::exists(root_ + "/new.avi"));
+  EXPECT_TRUE(RenameOverReservation(folder.get(), "a.avi", "b.avi"));
+  EXPECT_EQ(ReadText(root_ + "/b.avi"), "a");
+  EXPECT_FALSE(fs::exists(root_ + "/a.avi"));
 }
 
 TEST_F(FileSystemTest, FindEntryNamesWhatThePathNames) {
@@ -83,28 +151,43 @@ TEST_F(FileSystemTest, ListingSeesLinksAsFoldersAndKnowsItsFolder) {
   EXPECT_FALSE(FolderListing(root_ + "/missing/", kMaskNoVolume).is_open());
 }
 
-TEST_F(FileSystemTest, ReadWholeFileReadsRegularFilesOnly) {
-  const std::string bytes("a\0b\r\n", 5);
-  EXPECT_EQ(ReadWholeFile(Write("codec.txt", bytes)), bytes);
-  EXPECT_EQ(ReadWholeFile(Write("empty.txt", "")), "");
+TEST_F(FileSystemTest, ReadTextFileReadsRegularFilesUpToTheirFirstNul) {
+  EXPECT_EQ(ReadText(Write("codec.txt", std::string("a\r\nb\0c", 6))),
+            "a\r\nb");
+  EXPECT_EQ(ReadText(Write("empty.txt", "")), "");
+  // The bound counts the text, not what follows its end.
+  const std::string text(1000, 'x');
+  EXPECT_TRUE(ReadTextFile(Write("long.txt", text), 1000));
+  EXPECT_FALSE(ReadTextFile(Write("long.txt", text), 999));
+  EXPECT_TRUE(
+      ReadTextFile(Write("z.txt", "ab" + std::string(200000, '\0')), 2));
   fs::create_directory(root_ + "/folder");
-  EXPECT_FALSE(ReadWholeFile(root_ + "/folder"));
-  EXPECT_FALSE(ReadWholeFile(root_ + "/missing"));
+  EXPECT_FALSE(ReadText(root_ + "/folder"));
+  EXPECT_FALSE(ReadText(root_ + "/missing"));
   ASSERT_EQ(::mkfifo((root_ + "/fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadWholeFile(root_ + "/fifo"));  // and does not hang
+  EXPECT_FALSE(ReadText(root_ + "/fifo"));  // and does not hang
 }
 
-TEST_F(FileSystemTest, AviFileOpensRegularFilesOnly) {
+TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {
   ASSERT_EQ(::mkfifo((root_ + "/x.avi").c_str(), 0600), 0);
-  EXPECT_FALSE(AviFile::Open(root_ + "/x.avi"));
-  EXPECT_FALSE(AviFile::Open("/dev/zero"));
-  EXPECT_FALSE(AviFile::Open(root_));
+  fs::create_symlink("/dev/zero", root_ + "/zero.avi");
+  for (const std::string& path :
+       {root_ + "/x.avi", root_ + "/zero.avi", std::string("/dev/zero"), root_,
+        root_ + "/", root_ + "/missing.avi", std::string("relative.avi")}) {
+    EXPECT_FALSE(PinnedFile::Pin(path)) << path;
+  }
 
   std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi",
                    std::ios::binary);
-  auto file =
-      AviFile::Open(Write("p.avi", {std::istreambuf_iterator<char>(in), {}}));
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto pinned = PinnedFile::Pin(Write("p.avi", bytes));
+  ASSERT_TRUE(pinned);
+  auto file = AviFile::Open(*pinned);
   ASSERT_TRUE(file);
+  // Another file put in its place after the pin is not opened.
+  Write("q.avi", bytes);
+  fs::rename(root_ + "/q.avi", root_ + "/p.avi");
+  EXPECT_FALSE(AviFile::Open(*pinned));
   auto stream = file->FirstVideoStream();
   ASSERT_TRUE(stream);
   // Palette behind the header: still the first 40 bytes with success.

@@ -46,6 +46,28 @@ std::size_t PrintableSequence(std::string_view s, std::size_t i) {
   return length;
 }
 
+// Characters that show nothing of themselves or reorder what follows, so a
+// name holding them could pass for another.
+bool IsDisguise(char32_t code) {
+  return code == 0x061C || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202E) ||
+         (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
+
+char32_t DecodeSequence(std::string_view s) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<unsigned char>(s[k]);
+  };
+  char32_t code = s.size() == 1   ? byte(0)
+                  : s.size() == 2 ? byte(0) & 0x1F
+                  : s.size() == 3 ? byte(0) & 0x0F
+                                  : byte(0) & 0x07;
+  for (std::size_t k = 1; k < s.size(); ++k)
+    code = (code << 6) | (byte(k) & 0x3F);
+  return code;
+}
+
 }  // namespace
 
 int ComparePaths(std::string_view a, std::string_view b) {
@@ -70,19 +92,32 @@ void LowerAnsi(std::string& text) {
 }
 
 std::string ForDisplay(std::string_view bytes) {
+  // One-to-one: a backslash is doubled, so no name can look like another's
+  // escape.
   std::string shown;
   shown.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    if (const std::size_t n = PrintableSequence(bytes, i)) {
-      shown.append(bytes.substr(i, n));
-      i += n;
+    const std::size_t n = PrintableSequence(bytes, i);
+    const std::string_view sequence = bytes.substr(i, n);
+    char escaped[16];
+    if (n == 0) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                    static_cast<unsigned char>(bytes[i]));
+      shown += escaped;
+      ++i;
       continue;
     }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X",
-                  static_cast<unsigned char>(bytes[i]));
-    shown += escaped;
-    ++i;
+    if (sequence == "\\") {
+      shown += "\\\\";
+    } else if (const char32_t code = DecodeSequence(sequence);
+               n > 1 && IsDisguise(code)) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X",
+                    static_cast<unsigned>(code));
+      shown += escaped;
+    } else {
+      shown.append(sequence);
+    }
+    i += n;
   }
   return shown;
 }

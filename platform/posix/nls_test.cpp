@@ -20,7 +20,7 @@ TEST(ComparePaths, IgnoresCaseForOrderButKeepsCaseTwinsApart) {
   EXPECT_NE(ComparePaths("/x/a.avi", "/x/A.avi"), 0);
 }
 
-TEST(ForDisplay, EscapesWhatCouldDriveTheTerminal) {
+TEST(ForDisplay, EscapesWhatCouldDriveTheTerminalOrDisguiseAName) {
   struct Case {
     std::string bytes, shown;
   } cases[] = {
@@ -32,6 +32,14 @@ TEST(ForDisplay, EscapesWhatCouldDriveTheTerminal) {
        "31m",
        "\\xC2\\x9B31m"},                    // C1 CSI
       {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},  // overlong
+      // Escapes stay one-to-one: ESC and the text of its escape differ.
+      {"a\\x1Bb\\", "a\\\\x1Bb\\\\"},
+      // Reordering and invisible characters can disguise a name.
+      {"clip\u202Eiva.exe", "clip\\u202Eiva.exe"},
+      {"a\u200Bb\u200Ec\u061Cd\u2066e\u2069f",
+       "a\\u200Bb\\u200Ec\\u061Cd\\u2066e\\u2069f"},
+      {"\uFEFFx\u2028y\u2029", "\\uFEFFx\\u2028y\\u2029"},
+      {"\u2010-\u2030", "\u2010-\u2030"},  // their neighbours show as they are
   };
   for (const Case& c : cases) EXPECT_EQ(ForDisplay(c.bytes), c.shown);
 }

@@ -10,9 +10,6 @@
 
 namespace kadotag::platform {
 
-Application::Application() = default;
-Application::~Application() = default;
-
 std::vector<std::string> Arguments() {
   // The kernel keeps argv as NUL-terminated strings, bytes as the shell gave
   // them; reading it here keeps the entry function free of parameters.

@@ -48,9 +48,10 @@ AviStream::AviStream(AviStream&&) noexcept = default;
 AviStream& AviStream::operator=(AviStream&&) noexcept = default;
 AviStream::~AviStream() = default;
 
-std::optional<AviFile> AviFile::Open(const std::string& path) {
+std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
   PAVIFILE file = nullptr;
-  if (::AVIFileOpenA(&file, path.c_str(), OF_SHARE_DENY_NONE, nullptr) != 0) {
+  if (::AVIFileOpenA(&file, pinned.path().c_str(), OF_SHARE_DENY_NONE,
+                     nullptr) != 0) {
     return std::nullopt;
   }
   auto impl = std::make_unique<Impl>();

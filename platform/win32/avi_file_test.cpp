@@ -41,7 +41,8 @@ TEST(Win32Avi, ProbesTheFixtures) {
   for (const Case& c : cases) {
     AviFacts facts;
     facts.width = -1;
-    ASSERT_EQ(ProbeAvi(DataPath(c.file), facts), c.ok) << c.file;
+    const auto file = PinnedFile::Pin(DataPath(c.file));
+    ASSERT_EQ(file && ProbeAvi(*file, facts), c.ok) << c.file;
     if (!c.ok) {
       EXPECT_EQ(facts.width, -1) << c.file;
       continue;
@@ -54,7 +55,9 @@ TEST(Win32Avi, ProbesTheFixtures) {
 
 TEST(Win32Avi, PalettizedFormatGivesItsHeader) {
   const AviLibrary library;
-  auto file = AviFile::Open(DataPath("pal8_32x24.avi"));
+  const auto pinned = PinnedFile::Pin(DataPath("pal8_32x24.avi"));
+  ASSERT_TRUE(pinned);
+  auto file = AviFile::Open(*pinned);
   ASSERT_TRUE(file);
   auto stream = file->FirstVideoStream();
   ASSERT_TRUE(stream);

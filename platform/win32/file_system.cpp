@@ -1,5 +1,7 @@
-// Attributes, finds, whole-file reads and renames through the Win32 calls.
+// Attributes, finds and text-file reads through the Win32 calls.
+#include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
@@ -85,40 +87,39 @@ std::optional<DirEntry> FolderListing::Next() {
   return impl_->find.current();
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<FolderId> FolderIdentity(const std::string&) {
+  // The path limit ends a walk round a folder link here.
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::size_t max_bytes) {
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
-  std::string bytes;
-  LARGE_INTEGER size;
-  if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
-      static_cast<uint64_t>(size.QuadPart) < bytes.max_size()) {
-    // A text that can't be held is a failure to read, not a crash.
-    try {
-      bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    } catch (const std::bad_alloc&) {
-      return std::nullopt;
-    }
-  }
+  std::string text;
   char buffer[65536];
   for (;;) {
     DWORD n = 0;
     if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
       return std::nullopt;
     }
-    if (n == 0) return bytes;
+    if (n == 0) return text;
+    const std::string_view chunk(buffer, n);
+    const std::size_t nul = chunk.find('\0');
+    if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
+      return std::nullopt;
+    }
+    // A text that can't be held is a failure to read, not a crash.
     try {
-      bytes.append(buffer, n);
+      text.append(chunk.substr(0, nul));
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     }
+    // The text ends at its first NUL: the rest is never read.
+    if (nul != std::string_view::npos) return text;
   }
-}
-
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  // MoveFileA fails where a file or folder of the new name exists.
-  return ::MoveFileA(from.c_str(), to.c_str()) != FALSE;
 }
 
 }  // namespace kadotag::platform

@@ -94,7 +94,8 @@ TEST(Win32Find, CollectsAviFilesOfTheTree) {
   const PathSyntax syntax = SystemPathSyntax();
   for (const std::string& given : {folder.path(), folder.path() + "\\"}) {
     WorkList work_list;
-    CollectAviFiles(syntax, given, work_list);
+    Collected collected;
+    CollectAviFiles(syntax, given, work_list, collected);
     const std::set<std::string> found(work_list.begin(), work_list.end());
     EXPECT_EQ(found, (std::set<std::string>{folder / ".avi", folder / "a.avi",
                                             folder / "b.AVI", folder / "c.Avi",
@@ -148,7 +149,8 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
 
   const PathSyntax syntax = SystemPathSyntax();
   WorkList work_list;
-  CollectAviFiles(syntax, so, work_list);
+  Collected collected;
+  CollectAviFiles(syntax, so, work_list, collected);
   EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
             std::vector<std::string>{so + "\\Clip.avi"});
 
@@ -159,40 +161,49 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
             so + "\\Clip.avi");
 }
 
+std::optional<std::string> ReadText(const std::string& path) {
+  return ReadTextFile(path, std::size_t{1} << 20);
+}
+
 TEST(Win32Rename, MoveNeverReplacesAFileOrFolder) {
   const TestFolder folder;
   ASSERT_TRUE(TestFolder::MakeFile(folder / "a.avi", "old"));
   ASSERT_TRUE(TestFolder::MakeFile(folder / "taken.avi", "other"));
   ASSERT_TRUE(TestFolder::MakeFolder(folder / "folder.avi"));
 
-  EXPECT_FALSE(RenameNoReplace(folder / "a.avi", folder / "taken.avi"));
-  EXPECT_FALSE(RenameNoReplace(folder / "a.avi", folder / "folder.avi"));
-  EXPECT_EQ(ReadWholeFile(folder / "a.avi"), "old");
-  EXPECT_EQ(ReadWholeFile(folder / "taken.avi"), "other");
+  EXPECT_FALSE(RenameNoReplace(*PinnedFile::Pin(folder / "a.avi"),
+                               folder / "taken.avi"));
+  EXPECT_FALSE(RenameNoReplace(*PinnedFile::Pin(folder / "a.avi"),
+                               folder / "folder.avi"));
+  EXPECT_EQ(ReadText(folder / "a.avi"), "old");
+  EXPECT_EQ(ReadText(folder / "taken.avi"), "other");
   EXPECT_EQ(Attributes(folder / "folder.avi").value_or(0) & kAttrDirectory,
             kAttrDirectory);
 
-  EXPECT_TRUE(RenameNoReplace(folder / "a.avi", folder / "a(1x1 x).avi"));
+  EXPECT_TRUE(RenameNoReplace(*PinnedFile::Pin(folder / "a.avi"),
+                              folder / "a(1x1 x).avi"));
   EXPECT_FALSE(Attributes(folder / "a.avi"));
-  EXPECT_EQ(ReadWholeFile(folder / "a(1x1 x).avi"), "old");
+  EXPECT_EQ(ReadText(folder / "a(1x1 x).avi"), "old");
 }
 
-TEST(Win32Read, ReadsEveryByteOrFails) {
+TEST(Win32Read, ReadsTheTextOrFails) {
   const TestFolder folder;
-  const std::string bytes("a\tb\r\n\0c\x83\x5C", 9);
+  const std::string bytes("a\tb\r\n\x83\x5C\0c", 9);
   ASSERT_TRUE(TestFolder::MakeFile(folder / "codec.txt", bytes));
-  EXPECT_EQ(ReadWholeFile(folder / "codec.txt"), bytes);
+  // The text ends at its first NUL; a text past the bound is refused.
+  EXPECT_EQ(ReadText(folder / "codec.txt"), bytes.substr(0, 7));
+  EXPECT_FALSE(ReadTextFile(folder / "codec.txt", 6));
   ASSERT_TRUE(TestFolder::MakeFile(folder / "empty.txt", ""));
-  EXPECT_EQ(ReadWholeFile(folder / "empty.txt"), "");
+  EXPECT_EQ(ReadText(folder / "empty.txt"), "");
 
-  EXPECT_FALSE(ReadWholeFile(folder / "missing.txt"));
-  EXPECT_FALSE(ReadWholeFile(folder.path()));
+  EXPECT_FALSE(ReadText(folder / "missing.txt"));
+  EXPECT_FALSE(ReadText(folder.path()));
   // Another program writing the file keeps it from being read.
   const UniqueFile writer(::CreateFileA(
       (folder / "codec.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(writer.valid());
-  EXPECT_FALSE(ReadWholeFile(folder / "codec.txt"));
+  EXPECT_FALSE(ReadText(folder / "codec.txt"));
 }
 
 TEST(Win32Process, PathsOfTheProcess) {

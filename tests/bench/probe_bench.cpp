@@ -14,7 +14,8 @@ int main() {
   for (std::string path; std::getline(std::cin, path);) {
     kadotag::AviFacts facts;
     ++probed;
-    if (!kadotag::ProbeAvi(path, facts)) ++failed;
+    const auto file = kadotag::platform::PinnedFile::Pin(path);
+    if (!file || !kadotag::ProbeAvi(*file, facts)) ++failed;
   }
   std::printf("%ld probed, %ld failed\n", probed, failed);
   return failed == 0 ? 0 : 1;

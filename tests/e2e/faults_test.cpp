@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,12 @@ class Live {
     input_ = -1;
   }
 
+  // The reader of the program's output goes away.
+  void CloseOutput() {
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+  }
+
   // Reads until the output holds needle `times` times; false on end of
   // output or after 30 s.
   bool WaitFor(const std::string& needle, std::size_t times = 1) {
@@ -166,6 +173,7 @@ class Live {
 
  private:
   bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+    if (output_ < 0) return false;
     pollfd p{output_, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -262,6 +270,52 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   EXPECT_TRUE(fs::is_directory(box.work() + "/3.avi"));
 }
 
+TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
+  // What happens to the path while its question waits.
+  struct Case {
+    const char* what;
+    std::function<void(const Sandbox&)> change;
+    Files after;
+    bool warned;
+  };
+  const std::vector<Case> cases{
+      {"another AVI put in its place",
+       [](const Sandbox& box) {
+         box.CopyFixture("mjpeg_48x32.avi", "other.avi");
+         fs::rename(box.work() + "/other.avi", box.work() + "/d/a.avi");
+       },
+       {"d/a.avi", "out/a.avi"},
+       true},
+      {"a folder put in its place",
+       [](const Sandbox& box) {
+         fs::remove(box.work() + "/d/a.avi");
+         box.Write("d/a.avi/inside.txt", "x");
+       },
+       {"d/a.avi/inside.txt", "out/a.avi"},
+       true},
+      {"the dropped folder swapped for a link",
+       [](const Sandbox& box) {
+         fs::rename(box.work() + "/d", box.work() + "/moved");
+         fs::create_directory_symlink(box.work() + "/out", box.work() + "/d");
+       },
+       {"d", "moved/a" + kXvid, "out/a.avi"},
+       false},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "d/a.avi");
+    box.CopyFixture("xvid_64x48.avi", "out/a.avi");
+    Live live({box.program(), box.work() + "/d"}, box.work());
+    ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << c.what << live.output;
+    c.change(box);
+    ASSERT_TRUE(live.Answer("y"));
+    live.Finish();
+    EXPECT_EQ(box.Files(), c.after) << c.what;
+    EXPECT_EQ(live.output.find(kRenameFailure) != std::string::npos, c.warned)
+        << c.what << live.output;
+  }
+}
+
 TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
   Sandbox box;
   const std::string stuck = box.CopyFixture("xvid_64x48.avi", "ro/1.avi");
@@ -308,6 +362,35 @@ TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
                                 "real/deep/up", "via1", "via2"}));
 }
 
+TEST(Faults, WhatAnotherArgumentReachesAgainIsOfferedOnce) {
+  const struct Case {
+    std::vector<std::string> arguments;  // below work()
+    std::size_t questions;
+  } cases[] = {
+      {{"real", "link"}, 2},
+      {{"link", "real"}, 2},
+      {{"real", "link/1.avi"}, 2},
+      {{"link/1.avi", "real"}, 2},
+      {{"real/1.avi", "link/1.avi"}, 1},
+      // Named directly, a file of another type is still offered once.
+      {{"real", "link/3.mpg"}, 3},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "real/1.avi");
+    box.CopyFixture("xvid_64x48.avi", "real/2.avi");
+    box.CopyFixture("xvid_64x48.avi", "real/3.mpg");
+    fs::create_directory_symlink("real", box.work() + "/link");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+      arguments.push_back(box.work() + "/" + argument);
+    }
+    const RunResult run = box.Run(arguments, "n\nn\nn\nn\n");
+    EXPECT_EQ(Count(run.output, kQuestionPrompt), c.questions)
+        << c.arguments[0] << " " << c.arguments[1] << run.output;
+  }
+}
+
 TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
   Sandbox box;
   box.MakeFolder("in");
@@ -341,6 +424,23 @@ TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
                                 "d0/top" + kXvid}));
 }
 
+TEST(Faults, ATreeThousandsOfFoldersDeepNeedsNoBigStack) {
+  Sandbox box;
+  std::string deep;
+  for (int i = 0; i < 1500; ++i) {
+    deep += "d/";
+    ASSERT_EQ(::mkdir((box.work() + "/" + deep).c_str(), 0700), 0);
+  }
+  box.CopyFixture("xvid_64x48.avi", deep + "bottom.avi");
+  // A small stack, as a thread or a tight limit would give.
+  Live live({"/usr/bin/prlimit", "--stack=131072", box.program(), box.work()},
+            box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  ASSERT_TRUE(live.Answer("y"));
+  EXPECT_EQ(live.Finish(), 0) << live.output;
+  EXPECT_EQ(box.Files(), (Files{deep + "bottom" + kXvid}));
+}
+
 TEST(Faults, ArgumentsOfTenThousandBytesAreTakenWhole) {
   Sandbox box;
   box.CopyFixture("xvid_64x48.avi", "x.avi");
@@ -370,6 +470,23 @@ TEST(Faults, ACodecTableOfFiftyMegabytesIsReadWhole) {
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(box.Files(), (Files{"x(64x48 found at the end).avi"}));
+}
+
+TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "x.avi");
+  const std::string table = box.codec_table();
+  // Two gigabytes of zeros: an empty text, read no further than its start.
+  box.Write("../bin/codec.txt", "XVID\tbefore the NUL\n");
+  ASSERT_EQ(::truncate(table.c_str(), off_t{2} << 30), 0);
+  RunResult run = box.Run({box.work()}, "n\n");
+  EXPECT_NE(run.output.find("(64x48 before the NUL).avi"), std::string::npos)
+      << run.output;
+  // A text past 64 MiB is no table any real use makes: the table error.
+  box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
+  run = box.Run({box.work()}, "y\n");
+  EXPECT_NE(run.output.find(kTableError), std::string::npos) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"x.avi"}));
 }
 
 TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
@@ -465,6 +582,22 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   // Each later box is shown, fails, and nothing more is renamed.
   EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
   EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
+  EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
+}
+
+TEST(Faults, AReaderThatGoesAwayFailsTheLaterBoxesAndKillsNothing) {
+  Sandbox box;
+  for (const char* name : {"1.avi", "2.avi", "3.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  Live live({box.program(), box.work()}, box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  live.CloseOutput();
+  // Answered before the reader went: the first; the others are never seen.
+  ASSERT_TRUE(live.Answer("y\ny\ny"));
+  const int code = live.Finish();
+  EXPECT_NE(code, 128 + SIGPIPE);
+  EXPECT_LT(code, 128);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }
 

@@ -4,11 +4,12 @@
 # script compares that, byte for byte in code page 932, and the files left.
 #
 # Usage: tests/windows/dialogs.sh BUILD WORK
-#   BUILD: the x86_64 build folder (kadotag.exe, tests/windows/kadotag_pilot.exe)
+#   BUILD: a Windows build folder (kadotag.exe, tests/windows/kadotag_pilot.exe)
 #   WORK:  an empty scratch folder
 # The caller sets WINEPREFIX, DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
 # (ANSI code page 932) for the Japanese cases, anything else for the rest
-# (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain).
+# (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain), and WINE to the loader of
+# the build (wine64 by default, wine for the i686 build).
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -103,8 +104,11 @@ proposal() {  # path width height fourcc codec new-name
     "$1" "$2" "$3" "$4" "$5" "$6"
 }
 
-question="buttons=6,7,2 default=7 owner=hidden"
-single="buttons=1 default=1 owner=hidden pressed=1"
+question="buttons=6,7,2 default=7 owner=hidden icon=question"
+# A box with OK alone, and the system icon it shows.
+information_box="buttons=1 default=1 owner=hidden icon=information pressed=1"
+error_box="buttons=1 default=1 owner=hidden icon=error pressed=1"
+warning_box="buttons=1 default=1 owner=hidden icon=warning pressed=1"
 open_warning=$'\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります。'
 rename_warning=$'\n\nリネームが出来ませんでした。'
 
@@ -132,7 +136,7 @@ case_about() {
     "AVIファイルかフォルダをドラッグ＆ドロップしてください。" \
     "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。")
   # $(...) has dropped the last line feed, as the text has none.
-  expect_box 1 "Kadotag - バージョン情報" "$about" "$single"
+  expect_box 1 "Kadotag - バージョン情報" "$about" "$information_box"
   expect_end 1
   end
 }
@@ -142,7 +146,7 @@ case_about() {
 case_no_arguments_in_quotes() {
   begin quotes-only
   run ok "" ""
-  [ "$(sed -n 1p "$out/boxes.txt")" = "1 $single" ] || fail "$(cat "$out/boxes.txt")"
+  [ "$(sed -n 1p "$out/boxes.txt")" = "1 $information_box" ] || fail "$(cat "$out/boxes.txt")"
   cmp -s <(sjis "Kadotag - バージョン情報") "$out/1.caption" || fail "not the about box"
   expect_end 1
   end
@@ -164,7 +168,7 @@ case_codec_table_missing() {
   (cd "$clips" && run ok "$(winpath "$clips/a.avi")")
   app=$saved_app
   out=$work/out-$case_name
-  expect_box 1 "エラー" "Codec.txtが見つかりません。終了します。" "$single"
+  expect_box 1 "エラー" "Codec.txtが見つかりません。終了します。" "$error_box"
   expect_end 1
   expect_file "$clips/a.avi"
   end
@@ -191,7 +195,7 @@ case_yes_no_cancel() {
   expect_box 3 "Kadotag (3/4)" \
     "$(proposal "$dir\\c.avi" 48 32 MJPG ソフト "c(48x32 ソフト).avi")" \
     "$question pressed=2"
-  expect_box 4 "報告" "処理を中止しました。" "$single"
+  expect_box 4 "報告" "処理を中止しました。" "$warning_box"
   expect_end 4
   expect_file "$clips/a(64x48 XviD MPEG-4).avi"
   expect_no_file "$clips/a.avi"
@@ -215,14 +219,14 @@ case_warnings() {
   # Relative arguments, made absolute against the current folder.
   (cd "$clips" && run ok,yes,ok,ok sound.avi e.avi broken.avi)
   out=$work/out-$case_name
-  expect_box 1 "警告" "$dir\\broken.avi$open_warning" "$single"
+  expect_box 1 "警告" "$dir\\broken.avi$open_warning" "$warning_box"
   # The same bytes spelled out, not through iconv.
   cmp -s <(printf '\x8c\x78\x8d\x90') "$out/1.caption" || fail "警告 bytes"
   expect_box 2 "Kadotag (2/3)" \
     "$(proposal "$dir\\e.avi" 32 24 "" 無圧縮 "e(32x24 無圧縮).avi")" \
     "$question pressed=6"
-  expect_box 3 "警告" "$dir\\e.avi$rename_warning" "$single"
-  expect_box 4 "警告" "$dir\\sound.avi$open_warning" "$single"
+  expect_box 3 "警告" "$dir\\e.avi$rename_warning" "$warning_box"
+  expect_box 4 "警告" "$dir\\sound.avi$open_warning" "$warning_box"
   expect_end 4
   expect_file "$clips/e.avi"
   cmp -s "$data/xvid_64x48.avi" "$clips/e(32x24 無圧縮).avi" ||

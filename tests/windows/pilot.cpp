@@ -5,7 +5,8 @@
 //     ANSWERS: comma-separated yes, no, cancel, ok or default (the button
 //     that carries the default style), or "-" for none. For box N the pilot
 //     writes OUTDIR\N.caption and OUTDIR\N.text (the bytes the box holds) and
-//     a line to OUTDIR\boxes.txt; the last line there is the exit code.
+//     a line to OUTDIR\boxes.txt (buttons, default, owner, icon, pressed);
+//     the last line there is the exit code.
 //     The program's command line is the pilot's own from PROGRAM on.
 //   pilot shortpath PATH
 //     Prints the path's 8.3 form.
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -35,6 +37,7 @@ struct Box {
   std::string text;
   std::vector<Button> buttons;
   std::string owner;
+  std::string icon;
 };
 
 std::string ClassOf(HWND window) {
@@ -94,6 +97,85 @@ std::string OwnerOf(HWND box, DWORD process) {
   return hidden ? "hidden" : "other";
 }
 
+BOOL CALLBACK FindIconControl(HWND child, LPARAM data) {
+  const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+  if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+    *reinterpret_cast<HWND*>(data) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct DcReleaser {
+  void operator()(HDC dc) const { ::DeleteDC(dc); }
+};
+struct BitmapDeleter {
+  void operator()(HBITMAP bitmap) const { ::DeleteObject(bitmap); }
+};
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcReleaser>;
+using UniqueBitmap =
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+
+// The pixels of a square at the top left of dc, as 32-bit colours.
+std::vector<DWORD> Pixels(HDC dc, int side) {
+  std::vector<DWORD> pixels;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) pixels.push_back(::GetPixel(dc, x, y));
+  }
+  return pixels;
+}
+
+// Which of the system's icons the box shows: its icon handle belongs to the
+// program's process, so the pixels on screen are compared with each icon
+// drawn here on the same background.
+std::string IconOnScreen(HWND control) {
+  RECT rect;
+  ::GetWindowRect(control, &rect);
+  const int side = ::GetSystemMetrics(SM_CXICON);
+  const HDC screen = ::GetDC(nullptr);
+  const UniqueDc shown(::CreateCompatibleDC(screen));
+  const UniqueDc drawn(::CreateCompatibleDC(screen));
+  const UniqueBitmap shown_bits(::CreateCompatibleBitmap(screen, side, side));
+  const UniqueBitmap drawn_bits(::CreateCompatibleBitmap(screen, side, side));
+  ::SelectObject(shown.get(), shown_bits.get());
+  ::SelectObject(drawn.get(), drawn_bits.get());
+  ::BitBlt(shown.get(), 0, 0, side, side, screen, rect.left, rect.top, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
+  const std::vector<DWORD> on_screen = Pixels(shown.get(), side);
+  const struct {
+    LPCSTR id;
+    const char* name;
+  } icons[] = {{IDI_HAND, "error"},
+               {IDI_QUESTION, "question"},
+               {IDI_EXCLAMATION, "warning"},
+               {IDI_ASTERISK, "information"}};
+  for (const auto& icon : icons) {
+    // The icon's corner is transparent: it shows the background.
+    const HBRUSH background = ::CreateSolidBrush(on_screen.front());
+    const RECT square{0, 0, side, side};
+    ::FillRect(drawn.get(), &square, background);
+    ::DeleteObject(background);
+    ::DrawIconEx(drawn.get(), 0, 0, ::LoadIconA(nullptr, icon.id), side, side,
+                 0, nullptr, DI_NORMAL);
+    if (Pixels(drawn.get(), side) == on_screen) return icon.name;
+  }
+  return "unknown";
+}
+
+std::string IconOf(HWND box) {
+  HWND control = nullptr;
+  ::EnumChildWindows(box, FindIconControl, reinterpret_cast<LPARAM>(&control));
+  if (control == nullptr || !::IsWindowVisible(control)) return "none";
+  // A busy machine may not have drawn the icon yet.
+  std::string icon;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    icon = IconOnScreen(control);
+    if (icon != "unknown") break;
+    ::Sleep(50);
+  }
+  return icon;
+}
+
 Box ReadBox(HWND box, DWORD process) {
   Box seen;
   std::vector<char> buffer(1 << 16);
@@ -107,6 +189,7 @@ Box ReadBox(HWND box, DWORD process) {
   std::sort(seen.buttons.begin(), seen.buttons.end(),
             [](const Button& a, const Button& b) { return a.left < b.left; });
   seen.owner = OwnerOf(box, process);
+  seen.icon = IconOf(box);
   return seen;
 }
 
@@ -205,6 +288,7 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
     }
     line += " default=" + std::to_string(default_id);
     line += " owner=" + box.owner;
+    line += " icon=" + box.icon;
 
     int id = 0;
     if (boxes <= answers.size()) id = AnswerId(answers[boxes - 1], box);

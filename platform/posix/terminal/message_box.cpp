@@ -1,15 +1,13 @@
 // The message box as a terminal dialog: the box on standard output, the
 // answers one line each from standard input; other reports on standard
 // error.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/fill_in.h"
 #include "platform/platform.h"
+#include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
 namespace {
@@ -29,15 +27,21 @@ const char* IconTag(unsigned style) {
   }
 }
 
+// Longer answers are cut here and the rest of their line dropped, so an
+// endless line costs no more than this.
+constexpr std::size_t kMaxAnswer = 4096;
+
 // One line of standard input without its line end; false at end of input or
 // on a read error.
 bool ReadAnswer(std::string& line) {
   line.clear();
+  bool read_any = false;
   for (int c; (c = std::getchar()) != EOF;) {
+    read_any = true;
     if (c == '\n') return true;
-    line += static_cast<char>(c);
+    if (line.size() < kMaxAnswer) line += static_cast<char>(c);
   }
-  return !line.empty() && !std::ferror(stdin);
+  return read_any && !std::ferror(stdin);
 }
 
 int AskYesNoCancel(unsigned style) {
@@ -47,7 +51,8 @@ int AskYesNoCancel(unsigned style) {
                       {default_id == kIdNo ? "n" : "y"})
                    .c_str(),
                stdout);
-    std::fflush(stdout);
+    // Nobody sees the question any more (the reader went away): no answer.
+    if (std::fflush(stdout) != 0) return 0;
     if (!ReadAnswer(answer)) {
       std::fputs("\n", stdout);
       return 0;
@@ -92,18 +97,9 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
 }
 
 void ReportMissingPath(const std::string& path) {
-  // The system's reason where it has one of its own (a folder on the way
-  // that can't be searched, say); a path that the lookup found but that
-  // names nothing here (a relative one without a current folder) is missing.
-  struct stat st;
-  const bool other_reason =
-      ::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR;
-  const std::string reason = other_reason
-                                 ? std::strerror(errno)
-                                 : Translate("No such file or directory");
   const std::string line =
-      FillIn("%s: %s: %s\n",
-             {program_invocation_short_name, ForDisplay(path), reason});
+      FillIn("%s: %s: %s\n", {program_invocation_short_name, ForDisplay(path),
+                              MissingPathReason(path)});
   std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

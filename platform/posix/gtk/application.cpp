@@ -1,0 +1,23 @@
+// What GTK must know before it starts; the display itself is opened with the
+// first box, so a run that shows none needs no display.
+#include <glib.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+
+Application::Application() {
+  // A message box needs no OpenGL; loading the software renderer for nothing
+  // doubled start-up time and memory.
+  ::setenv("GDK_GL", "disable", 1);
+  // The window's instance name matches the launcher, kadotag-gtk.desktop;
+  // the class ("Kadotag", set once GTK runs) is what a taskbar shows.
+  g_set_prgname("kadotag-gtk");
+  g_set_application_name("Kadotag");
+}
+
+Application::~Application() = default;
+
+}  // namespace kadotag::platform

@@ -1,0 +1,17 @@
+// Owns one reference to a GObject.
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace kadotag::platform {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+}  // namespace kadotag::platform

@@ -1,0 +1,222 @@
+// The message box as a GTK 3 message dialog.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/gtk/program_icon.h"
+#include "platform/posix/missing_path.h"
+
+namespace kadotag::platform {
+namespace {
+
+// GTK opens the display on the first box. Without one the program cannot
+// ask anything, so it ends here: a question that can't be shown must not
+// count as an answer.
+void StartToolkitOrExit() {
+  if (gdk_display_get_default() != nullptr) return;
+  // Never argv: GTK would take --display and --gtk-* out of it, and those
+  // are file names here.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* const display = std::getenv("DISPLAY");
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') &&
+        (wayland == nullptr || *wayland == '\0')) {
+      std::fputs(
+          "kadotag-gtk: no display to show its boxes on (DISPLAY is not set)\n",
+          stderr);
+    } else {
+      std::fprintf(stderr, "kadotag-gtk: cannot open display %s\n",
+                   display != nullptr && *display != '\0' ? display : wayland);
+    }
+    std::exit(2);
+  }
+  // GTK's start sets the class from the program's name; this one wins.
+  gdk_set_program_class("Kadotag");
+  UseProgramIcon();
+}
+
+// Text as GTK takes it: UTF-8. Names were escaped for display before they
+// were put in the text; whatever still fails is escaped line by line, so no
+// invalid byte reaches the toolkit.
+std::string Utf8Text(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return text;
+  }
+  std::string shown;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    shown += ForDisplay(std::string_view(text).substr(start, end - start));
+    if (end == std::string::npos) return shown;
+    shown += '\n';
+    start = end + 1;
+  }
+}
+
+GtkMessageType MessageType(unsigned style) {
+  switch (style & 0xF0) {
+    case kMbIconError:
+      return GTK_MESSAGE_ERROR;
+    case kMbIconQuestion:
+      return GTK_MESSAGE_QUESTION;
+    case kMbIconWarning:
+      return GTK_MESSAGE_WARNING;
+    case kMbIconInformation:
+      return GTK_MESSAGE_INFO;
+    default:
+      return GTK_MESSAGE_OTHER;
+  }
+}
+
+const char* IconName(GtkMessageType type) {
+  switch (type) {
+    case GTK_MESSAGE_ERROR:
+      return "dialog-error";
+    case GTK_MESSAGE_QUESTION:
+      return "dialog-question";
+    case GTK_MESSAGE_WARNING:
+      return "dialog-warning";
+    case GTK_MESSAGE_INFO:
+      return "dialog-information";
+    default:
+      return nullptr;
+  }
+}
+
+// The icon of the box's kind, named as GTK names the kind (質問, 警告...), so
+// it can be told by ear as well. GTK 3 shows none of its own.
+void ShowTypeIcon(GtkWidget* dialog, GtkMessageType type) {
+  const char* const name = IconName(type);
+  if (name == nullptr) return;
+  GtkWidget* const image =
+      gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+  // GTK has just named the dialog after its kind.
+  atk_object_set_name(gtk_widget_get_accessible(image),
+                      atk_object_get_name(gtk_widget_get_accessible(dialog)));
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(image);
+}
+
+// The plain keys y, n and c answer a question as in the terminal; with Alt
+// they are GTK's own mnemonics.
+gboolean AnswerByKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
+  constexpr GdkModifierType kModifiers = static_cast<GdkModifierType>(
+      GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
+  if ((event->state & kModifiers) != 0) return FALSE;
+  switch (gdk_keyval_to_lower(event->keyval)) {
+    case GDK_KEY_y:
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+      return TRUE;
+    case GDK_KEY_n:
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+      return TRUE;
+    case GDK_KEY_c:
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The buttons in the order of the Windows box, labelled as GTK labels them
+// in the user's language; the default one has the focus.
+void AddButtons(GtkDialog* dialog, unsigned style) {
+  GtkWidget* default_button = nullptr;
+  if ((style & 0xF) == kMbYesNoCancel) {
+    GtkWidget* const yes = gtk_dialog_add_button(
+        dialog, g_dgettext("gtk30", "_Yes"), GTK_RESPONSE_YES);
+    GtkWidget* const no = gtk_dialog_add_button(
+        dialog, g_dgettext("gtk30", "_No"), GTK_RESPONSE_NO);
+    gtk_dialog_add_button(dialog, g_dgettext("gtk30", "_Cancel"),
+                          GTK_RESPONSE_CANCEL);
+    const bool no_first = (style & kMbDefButton2) != 0;
+    gtk_dialog_set_default_response(
+        dialog, no_first ? GTK_RESPONSE_NO : GTK_RESPONSE_YES);
+    default_button = no_first ? no : yes;
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(AnswerByKey),
+                     nullptr);
+  } else {
+    default_button = gtk_dialog_add_button(dialog, g_dgettext("gtk30", "_OK"),
+                                           GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
+  }
+  gtk_widget_grab_focus(default_button);
+}
+
+// Long paths carry no blanks to break at.
+void WrapAnywhere(GtkWidget* dialog) {
+  GtkWidget* const area =
+      gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GList* const children = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* child = children; child != nullptr; child = child->next) {
+    if (GTK_IS_LABEL(child->data)) {
+      gtk_label_set_line_wrap_mode(GTK_LABEL(child->data),
+                                   PANGO_WRAP_WORD_CHAR);
+    }
+  }
+  g_list_free(children);
+}
+
+// The dialog, destroyed on the way out; the events that follow are handled
+// at once so the box is gone from the screen before the batch goes on.
+class Dialog {
+ public:
+  explicit Dialog(GtkWidget* widget) : widget_(widget) {}
+  ~Dialog() {
+    gtk_widget_destroy(widget_);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    gdk_display_flush(gdk_display_get_default());
+  }
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+  GtkWidget* get() const { return widget_; }
+
+ private:
+  GtkWidget* widget_;
+};
+
+}  // namespace
+
+int ShowMessageBox(const std::string& text, const std::string& caption,
+                   unsigned style) {
+  StartToolkitOrExit();
+  const GtkMessageType type = MessageType(style);
+  // "%s": the text is shown as it is, never read as markup.
+  const Dialog dialog(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type,
+                                             GTK_BUTTONS_NONE, "%s",
+                                             Utf8Text(text).c_str()));
+  GtkWindow* const window = GTK_WINDOW(dialog.get());
+  const std::string title = Utf8Text(caption);
+  gtk_window_set_title(window, title.c_str());
+  ShowTypeIcon(dialog.get(), type);
+  // Named after its caption, as a Windows box is.
+  atk_object_set_name(gtk_widget_get_accessible(dialog.get()), title.c_str());
+  WrapAnywhere(dialog.get());
+  AddButtons(GTK_DIALOG(dialog.get()), style);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_keep_above(window, TRUE);
+
+  const bool question = (style & 0xF) == kMbYesNoCancel;
+  switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
+    case GTK_RESPONSE_YES:
+      return kIdYes;
+    case GTK_RESPONSE_NO:
+      return kIdNo;
+    case GTK_RESPONSE_OK:
+      return kIdOk;
+    default:  // Escape, the window closed, or Cancel
+      return question ? kIdCancel : kIdOk;
+  }
+}
+
+// A warning box of its own for each path, shown before the questions.
+void ReportMissingPath(const std::string& path) {
+  ShowMessageBox(ForDisplay(path) + "\n\n" + MissingPathReason(path),
+                 Translate("Warning"), kMbIconWarning);
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,99 @@
+// Pinning a file for its probe, and renaming exactly that file.
+#include "platform/posix/pinned_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace kadotag::platform {
+
+PinnedFile::PinnedFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PinnedFile::PinnedFile(PinnedFile&&) noexcept = default;
+PinnedFile& PinnedFile::operator=(PinnedFile&&) noexcept = default;
+PinnedFile::~PinnedFile() = default;
+
+const std::string& PinnedFile::path() const { return impl_->path; }
+
+std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) {
+    return std::nullopt;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  impl->name = path.substr(slash + 1);
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  impl->folder = UniqueFd(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  if (!impl->folder.valid()) return std::nullopt;
+  // The type is checked before anything is opened: a device or FIFO named
+  // x.avi is never opened at all.
+  struct stat st;
+  if (::fstatat(impl->folder.get(), impl->name.c_str(), &st, 0) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  impl->device = st.st_dev;
+  impl->inode = st.st_ino;
+  return PinnedFile(std::move(impl));
+}
+
+bool StillPinned(const PinnedFile::Impl& file) {
+  struct stat st;
+  return ::fstatat(file.folder.get(), file.name.c_str(), &st, 0) == 0 &&
+         S_ISREG(st.st_mode) && st.st_dev == file.device &&
+         st.st_ino == file.inode;
+}
+
+bool RenameOverReservation(int folder, const std::string& from,
+                           const std::string& to) {
+  const UniqueFd reservation(
+      ::openat(folder, to.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!reservation.valid()) return false;
+  struct stat ours;
+  if (::fstat(reservation.get(), &ours) != 0) return false;
+  if (::renameat(folder, from.c_str(), folder, to.c_str()) == 0) return true;
+  // Take back the reservation, but only while it is still ours.
+  struct stat st;
+  if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      st.st_dev == ours.st_dev && st.st_ino == ours.st_ino) {
+    ::unlinkat(folder, to.c_str(), 0);
+  }
+  return false;
+}
+
+bool RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
+  const PinnedFile::Impl& file = pinned.impl();
+  // The new name stays in the file's own folder: the held one.
+  const std::size_t slash = to.rfind('/');
+  if (slash == std::string::npos ||
+      to.compare(0, slash + 1, file.path, 0,
+                 file.path.size() - file.name.size()) != 0) {
+    return false;
+  }
+  const std::string new_name = to.substr(slash + 1);
+  if (!StillPinned(file)) return false;
+
+  const int folder = file.folder.get();
+  const char* from = file.name.c_str();
+  if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+
+  // No no-replace rename here: a hard link fails where the new name exists.
+  if (::linkat(folder, from, folder, new_name.c_str(), 0) == 0) {
+    if (::unlinkat(folder, from, 0) == 0) return true;
+    ::unlinkat(folder, new_name.c_str(), 0);
+    return false;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  return RenameOverReservation(folder, file.name, new_name);
+}
+
+}  // namespace kadotag::platform
