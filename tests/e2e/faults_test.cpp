@@ -412,6 +412,27 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
             (Files{"in/pipe.avi", "in/real" + kXvid, "in/zero.avi"}));
 }
 
+TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
+  Sandbox box;
+  const std::string fifo = box.work() + "/pipe.avi";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The writer waits in its open until some reader opens the FIFO.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  ASSERT_GT(writer, 0);
+  ::usleep(50000);  // time for the writer to reach its open
+  const RunResult run = box.Run({box.work(), fifo}, "");
+  EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos)
+      << run.output;
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+}
+
 TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
   Sandbox box;
   std::string deep;
