@@ -1,10 +1,12 @@
 // The message box as a GTK 3 message dialog.
 #include <gtk/gtk.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/fill_in.h"
 #include "platform/platform.h"
 #include "platform/posix/gtk/program_icon.h"
 #include "platform/posix/missing_path.h"
@@ -22,16 +24,19 @@ void StartToolkitOrExit() {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* const display = std::getenv("DISPLAY");
     const char* const wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') &&
-        (wayland == nullptr || *wayland == '\0')) {
-      std::fputs(
-          "kadotag-gtk: no display to show its boxes on (DISPLAY is not set)\n",
-          stderr);
-    } else {
-      std::fprintf(stderr, "kadotag-gtk: cannot open display %s\n",
-                   display != nullptr && *display != '\0' ? display : wayland);
-    }
-    std::exit(2);
+    const std::string line =
+        (display == nullptr || *display == '\0') &&
+                (wayland == nullptr || *wayland == '\0')
+            ? FillIn(Translate("%s: no display to show its boxes on (DISPLAY "
+                               "is not set)\n"),
+                     {program_invocation_short_name})
+            : FillIn(Translate("%s: cannot open display %s\n"),
+                     {program_invocation_short_name,
+                      ForDisplay(display != nullptr && *display != '\0'
+                                     ? display
+                                     : wayland)});
+    std::fputs(line.c_str(), stderr);
+    std::exit(ExitStatus(Outcome::kNoDisplay));
   }
   // GTK's start sets the class from the program's name; this one wins.
   gdk_set_program_class("Kadotag");
