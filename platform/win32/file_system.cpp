@@ -91,7 +91,8 @@ struct FolderListing::Impl {
   bool pending = false;  // current() is found but not yet handed out
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask,
+                             FolderPrefetch*)
     : impl_(std::make_unique<Impl>(folder, mask)) {
   impl_->pending = impl_->find.found();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/gtk/program_icon.h"
+#include "platform/posix/gtk/toolkit.h"
 
 namespace kadotag::platform {
 namespace {
@@ -15,26 +16,19 @@ namespace {
 // ask anything, so it ends here: a question that can't be shown must not
 // count as an answer.
 void StartToolkitOrExit() {
-  if (gdk_display_get_default() != nullptr) return;
-  // Never argv: GTK would take --display and --gtk-* out of it, and those
-  // are file names here.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* const display = std::getenv("DISPLAY");
-    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') &&
-        (wayland == nullptr || *wayland == '\0')) {
-      std::fputs(
-          "kadotag-gtk: no display to show its boxes on (DISPLAY is not set)\n",
-          stderr);
-    } else {
-      std::fprintf(stderr, "kadotag-gtk: cannot open display %s\n",
-                   display != nullptr && *display != '\0' ? display : wayland);
-    }
-    std::exit(2);
+  if (StartToolkit()) return;
+  const char* const display = std::getenv("DISPLAY");
+  const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display == nullptr || *display == '\0') &&
+      (wayland == nullptr || *wayland == '\0')) {
+    std::fputs(
+        "kadotag-gtk: no display to show its boxes on (DISPLAY is not set)\n",
+        stderr);
+  } else {
+    std::fprintf(stderr, "kadotag-gtk: cannot open display %s\n",
+                 display != nullptr && *display != '\0' ? display : wayland);
   }
-  // GTK's start sets the class from the program's name; this one wins.
-  gdk_set_program_class("Kadotag");
-  UseProgramIcon();
+  std::exit(2);
 }
 
 // Text as GTK takes it: UTF-8. Names were escaped for display before they
@@ -179,6 +173,17 @@ class Dialog {
 };
 
 }  // namespace
+
+bool StartToolkit() {
+  if (gdk_display_get_default() != nullptr) return true;
+  // Never argv: GTK would take --display and --gtk-* out of it, and those
+  // are file names here.
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK's start sets the class from the program's name; this one wins.
+  gdk_set_program_class("Kadotag");
+  UseProgramIcon();
+  return true;
+}
 
 int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style) {
