@@ -13,6 +13,9 @@
 namespace kadotag {
 namespace {
 
+// Files whose headers are read ahead of their question.
+constexpr int kReadAhead = 4;
+
 bool IsFolder(const std::string& path) {
   const auto attributes = platform::Attributes(path);
   return attributes && (*attributes & platform::kAttrDirectory) != 0;
@@ -75,24 +78,36 @@ int RunBatch() {
 
   platform::Outcome outcome = platform::Outcome::kDone;
   Collected collected;
+  platform::SearchProgress progress;
   for (const std::string& argument : command_line.paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
       CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                      collected);
+                      collected, &progress);
     } else if (IsFile(path)) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
       platform::ReportMissingPath(argument);
       outcome = platform::Outcome::kFileFailed;
     }
+    if (progress.cancelled()) return platform::ExitStatus(outcome);
   }
+  progress.Finish();
 
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
+  platform::FileReadAhead read_ahead;
+  auto ahead = work_list.begin();
+  int ahead_position = 0;
   for (const std::string& path : work_list) {
+    ++position;
+    // The next files' headers are read while this file's question waits.
+    for (; ahead != work_list.end() && ahead_position < position + kReadAhead;
+         ++ahead) {
+      if (++ahead_position > position) read_ahead.Expect(*ahead);
+    }
     const FileResult result =
-        ProcessFile(syntax, path, ++position, count, codec_table);
+        ProcessFile(syntax, path, position, count, codec_table);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       platform::ShowMessageBox(platform::Translate("Processing was stopped."),

@@ -1,6 +1,7 @@
 # The installed layout on Linux and its Debian package:
 #   /usr/lib/kadotag/{kadotag,kadotag-gtk,codec.txt} with links in /usr/bin,
-#   the launcher, icons, manual pages, file-manager actions and the texts.
+#   the launcher, icons, manual pages, file-manager actions and the message
+#   catalogues.
 # The programs find codec.txt beside their real binary (/proc/self/exe), so
 # /usr/bin holds relative links, never copies.
 
@@ -73,6 +74,14 @@ if(TARGET kadotag-gtk)
                    ${kadotag_linux}/file-manager/thunar-action
     DESTINATION share/kadotag)
 endif()
+
+# The message catalogues, built as locale/<language>/LC_MESSAGES/kadotag.mo
+# beside the programs; installed they lie where gettext looks by default.
+foreach(catalogue IN LISTS KADOTAG_CATALOGUES)
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR}/locale ${catalogue})
+  get_filename_component(folder ${relative} DIRECTORY)
+  install(FILES ${catalogue} DESTINATION share/locale/${folder})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kadotag)

@@ -123,6 +123,27 @@ inline constexpr int kIdNo = 7;
 int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style);
 
+// A live count of the folders searched and the AVI files found while the
+// batch collects its files, where the user can see it (only once collecting
+// takes a while); gone by Finish or when the object goes.
+class SearchProgress {
+ public:
+  SearchProgress();
+  ~SearchProgress();
+  SearchProgress(const SearchProgress&) = delete;
+  SearchProgress& operator=(const SearchProgress&) = delete;
+
+  // One more folder searched, with the AVI files found in it; false once the
+  // user has asked to stop.
+  bool FolderSearched(std::size_t avi_files);
+  void Finish();
+  bool cancelled() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // --- File system ---------------------------------------------------------
 
 inline constexpr uint32_t kAttrReadOnly = 1;
@@ -160,12 +181,33 @@ std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
 
+// Lists the folders below root on other threads while a walk of root runs,
+// ahead of it, and hands each finished listing to the walk's FolderListing
+// of that folder; a listing not to be had that way the FolderListing reads
+// itself. What the walk finds, and in what order, is what it would find on
+// its own. The threads end when the object goes.
+class FolderPrefetch {
+ public:
+  explicit FolderPrefetch(const std::string& root);
+  ~FolderPrefetch();
+  FolderPrefetch(const FolderPrefetch&) = delete;
+  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+
+  struct Impl;
+
+ private:
+  friend class FolderListing;
+  std::unique_ptr<Impl> impl_;
+};
+
 // The entries of one folder, "." and ".." included where the system lists
 // them. The listing is released when the object goes.
 class FolderListing {
  public:
-  // folder ends in the delimiter.
-  FolderListing(const std::string& folder, uint32_t mask);
+  // folder ends in the delimiter. With prefetch, the listing may come from
+  // the prefetch of a walk that folder lies in.
+  FolderListing(const std::string& folder, uint32_t mask,
+                FolderPrefetch* prefetch = nullptr);
   ~FolderListing();
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
@@ -181,6 +223,24 @@ class FolderListing {
 
 // Identity of the folder a path names, where the system can tell it.
 std::optional<FolderId> FolderIdentity(const std::string& folder);
+
+// Brings the start of files that are soon to be probed into the system's
+// caches on another thread, while the batch waits for an answer. A hint
+// only: the probe still reads each file at its turn. The thread ends when
+// the object goes.
+class FileReadAhead {
+ public:
+  FileReadAhead();
+  ~FileReadAhead();
+  FileReadAhead(const FileReadAhead&) = delete;
+  FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+  void Expect(const std::string& path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The text of a file: its bytes up to the first NUL byte. Nothing when it
 // can't be opened or read, or when its text runs past max_bytes.

@@ -1,0 +1,287 @@
+"""End-to-end tests of kadotag-gtk: its real dialogs, read and answered over
+the accessibility bus, and the names left on disk.
+
+Each case runs the terminal program on the same files first: the GTK program
+must end with the same exit status and leave the same names, and the boxes
+the case doesn't spell out must show what the terminal showed.
+
+Usage (under tests/gtk/session.sh): dialogs.py BUILD WORK
+"""
+import os
+import shutil
+import subprocess
+import sys
+import traceback
+
+import pilot
+
+BUILD, WORK = (os.path.abspath(p) for p in sys.argv[1:3])
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+XVID = os.path.join(DATA, "xvid_64x48.avi")
+NOT_VIDEO = os.path.join(DATA, "not_video.avi")
+XVID_TAG = "(64x48 XviD MPEG-4)"
+
+# The texts of a Japanese locale, which are the Windows program's own.
+JA = {"LC_ALL": "ja_JP.UTF-8", "LANGUAGE": ""}
+YES, NO, CANCEL, OK = "はい(Y)", "いいえ(N)", "キャンセル(C)", "OK(O)"
+QUESTION_BUTTONS = [YES, NO, CANCEL]
+OPEN_WARNING = "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります。"
+RENAME_WARNING = "\n\nリネームが出来ませんでした。"
+
+
+def proposal(path, new_name):
+    return (f"{path}\n\n画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)\n\n"
+            f"{new_name}\n\n上記のファイル名に、リネームしますか？")
+
+
+def question(n, count, path, new_name):
+    return {"caption": f"Kadotag ({n}/{count})", "icon": "質問",
+            "text": proposal(path, new_name), "buttons": QUESTION_BUTTONS,
+            "default": NO}
+
+
+def ok_box(caption, icon, text):
+    return {"caption": caption, "icon": icon, "text": text,
+            "buttons": [OK], "default": OK}
+
+
+# A box the terminal program showed alike: its icon, caption and text.
+def as_terminal(icon):
+    return {"icon": icon, "terminal": True, "buttons": [OK], "default": OK}
+
+
+REPORT = ok_box("報告", "警告", "処理を中止しました。")
+
+
+def files(folder):
+    """Every name below folder, relative, as bytes, sorted."""
+    found = []
+    for root, dirs, names in os.walk(os.fsencode(folder)):
+        for name in dirs + names:
+            found.append(os.path.relpath(os.path.join(root, name),
+                                         os.fsencode(folder)))
+    return sorted(found)
+
+
+def copy(source, folder, name):
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(source, os.path.join(os.fsencode(folder), name))
+
+
+def four_clips(w):
+    for name in ("a", "b", "c", "d"):
+        copy(XVID, w, f"{name}.avi".encode())
+
+
+def warnings_fixture(w):
+    copy(NOT_VIDEO, w, b"notes.avi")
+    copy(XVID, w, b"x.avi")
+    os.makedirs(os.path.join(w, f"x{XVID_TAG}.avi"))
+
+
+def markup_fixture(w):
+    copy(XVID, w, b"m<b>&amp;\xff.avi")
+
+
+# name, fixture(w), arguments (w is the case's folder), answers (how,
+# button or key), the terminal's input, boxes expected, names left in w;
+# app: the program's folder ("app", or "bare" without a codec table); env:
+# what the run's environment changes.
+CASES = [
+    dict(name="about", args=[], answers=[("click", OK)], stdin="",
+         boxes=[as_terminal("情報")]),
+    dict(name="codec table missing", app="bare", fixture=four_clips,
+         args=["{w}"], answers=[("key", "Return")], stdin="",
+         boxes=[as_terminal("エラー")],
+         left=[b"a.avi", b"b.avi", b"c.avi", b"d.avi"]),
+    dict(name="Yes by click, No by Return, Cancel by Escape, report",
+         fixture=four_clips, args=["{w}"], stdin="y\n\nc\n",
+         answers=[("click", YES), ("key", "Return"), ("key", "Escape"),
+                  ("key", "Return")],
+         boxes=[question(1, 4, "{w}/a.avi", f"a{XVID_TAG}.avi"),
+                question(2, 4, "{w}/b.avi", f"b{XVID_TAG}.avi"),
+                question(3, 4, "{w}/c.avi", f"c{XVID_TAG}.avi"), REPORT],
+         left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
+    dict(name="the keys y, n and c", fixture=four_clips, args=["{w}"],
+         stdin="y\nn\nc\n",
+         answers=[("key", "y"), ("key", "n"), ("key", "c"), ("click", OK)],
+         boxes=[question(1, 4, "{w}/a.avi", f"a{XVID_TAG}.avi"),
+                question(2, 4, "{w}/b.avi", f"b{XVID_TAG}.avi"),
+                question(3, 4, "{w}/c.avi", f"c{XVID_TAG}.avi"), REPORT],
+         left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
+    dict(name="both warnings", fixture=warnings_fixture, args=["{w}"],
+         stdin="y\n",
+         answers=[("key", "Return"), ("click", YES), ("click", OK)],
+         boxes=[ok_box("警告", "警告", "{w}/notes.avi" + OPEN_WARNING),
+                question(2, 2, "{w}/x.avi", f"x{XVID_TAG}.avi"),
+                ok_box("警告", "警告", "{w}/x.avi" + RENAME_WARNING)],
+         left=[b"notes.avi", b"x.avi", f"x{XVID_TAG}.avi".encode()]),
+    dict(name="markup characters and a byte that is no UTF-8",
+         fixture=markup_fixture, args=["{w}"], stdin="y\n",
+         answers=[("key", "y")],
+         boxes=[question(1, 1, "{w}/m<b>&amp;\\xFF.avi",
+                         f"m<b>&amp;\\xFF{XVID_TAG}.avi")],
+         left=[b"m<b>&amp;\xff" + XVID_TAG.encode() + b".avi"]),
+]
+
+# Without a display: one line on standard error, status 2, no crash.
+NO_DISPLAY = [
+    ("DISPLAY unset", {"DISPLAY": None, "WAYLAND_DISPLAY": None}),
+    ("DISPLAY names no server", {"DISPLAY": ":64999", "WAYLAND_DISPLAY": None}),
+]
+
+
+def environment(changes):
+    env = pilot.program_env(JA)
+    env["XDG_CONFIG_HOME"] = os.path.join(WORK, "config")  # no user's table
+    for key, value in changes.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env
+
+
+def install(folder, with_table):
+    os.makedirs(folder, exist_ok=True)
+    for program in ("kadotag", "kadotag-gtk"):
+        shutil.copy2(os.path.join(BUILD, program), folder)
+    if with_table:
+        shutil.copyfile(os.path.join(BUILD, "codec.txt"),
+                        os.path.join(folder, "codec.txt"))
+
+
+def terminal_box(stdout):
+    """The one OK box of a terminal run: ([icon] caption, text)."""
+    text = stdout.decode()
+    head, _, rest = text.partition("\n")
+    assert rest.endswith("\n\n"), f"terminal output {text!r}"
+    return head, rest[:-2]
+
+
+TERMINAL_TAGS = {"情報": "[information]", "エラー": "[error]",
+                 "警告": "[warning]", "質問": "[question]"}
+
+
+def run_case(case, check):
+    w = os.path.join(WORK, case["name"].replace(" ", "-"))
+    app = os.path.join(WORK, case.get("app", "app"))
+    fill = {"w": w}
+    args = [a.format(**fill) for a in case["args"]]
+    env = environment(case.get("env", {}))
+
+    def fresh():
+        shutil.rmtree(w, ignore_errors=True)
+        os.makedirs(w)
+        if "fixture" in case:
+            case["fixture"](w)
+
+    fresh()
+    terminal = subprocess.run(
+        [os.path.join(app, "kadotag")] + args, input=case["stdin"].encode(),
+        capture_output=True, env=env, cwd=w, timeout=60)
+    terminal_left = files(w)
+
+    for attempt in (1, 2):
+        fresh()
+        run = pilot.Run([os.path.join(app, "kadotag-gtk")] + args, env=env,
+                        cwd=w)
+        try:
+            shown = []
+            for how, what in case["answers"]:
+                box = run.next_box()
+                if box is None:
+                    break
+                shown.append(box)
+                if how == "click":
+                    box.click(what)
+                else:
+                    box.key(what)
+            extra = run.next_box()
+            if extra is not None:
+                shown.append(extra)
+                run.kill()
+            break
+        except TimeoutError:
+            # A display connection failed now and then under heavy load.
+            if attempt == 2:
+                raise
+            print(f"  retrying [{case['name']}]: {run.stderr()!r}")
+
+    expected = case["boxes"]
+    check(len(shown) == len(expected),
+          f"{len(shown)} boxes, expected {len(expected)}: {shown}")
+    for n, (box, want) in enumerate(zip(shown, expected), 1):
+        if want.get("terminal"):
+            head, text = terminal_box(terminal.stdout)
+            want = dict(want, caption=head.split(" ", 1)[1], text=text)
+            check(head.startswith(TERMINAL_TAGS[want["icon"]] + " "),
+                  f"terminal box {head!r}")
+        else:
+            want = dict(want, caption=want["caption"].format(**fill),
+                        text=want["text"].format(**fill))
+        check(box.caption == want["caption"] == box.title,
+              f"box {n} caption {box.caption!r}, title {box.title!r}, "
+              f"expected {want['caption']!r}")
+        check(box.text == want["text"],
+              f"box {n} text {box.text!r}, expected {want['text']!r}")
+        check(box.icons == [want["icon"]], f"box {n} icons {box.icons}")
+        check(box.buttons == want["buttons"], f"box {n} buttons {box.buttons}")
+        check(box.default == want["default"] == box.focused,
+              f"box {n} default {box.default!r}, focused {box.focused!r}")
+    check(run.exit_code == terminal.returncode,
+          f"exit status {run.exit_code}, the terminal program's "
+          f"{terminal.returncode}; stderr {run.stderr()!r}")
+    left = files(w)
+    check(left == terminal_left,
+          f"left {left}, the terminal program left {terminal_left}")
+    if "left" in case:
+        check(left == sorted(case["left"]), f"left {left}")
+
+
+def run_no_display(changes, check):
+    env = environment(changes)
+    result = subprocess.run(
+        [os.path.join(WORK, "app", "kadotag-gtk")], env=env,
+        capture_output=True, timeout=60)
+    lines = result.stderr.decode(errors="replace").splitlines()
+    check(result.returncode == 2, f"exit status {result.returncode}")
+    check(len(lines) == 1 and lines[0].startswith("kadotag-gtk: "),
+          f"stderr {result.stderr!r}")
+
+
+def main():
+    install(os.path.join(WORK, "app"), with_table=True)
+    install(os.path.join(WORK, "bare"), with_table=False)
+    os.makedirs(os.path.join(WORK, "config"), exist_ok=True)
+    pilot.start_accessibility_bus()
+    tests = [(c["name"], lambda check, c=c: run_case(c, check))
+             for c in CASES]
+    tests += [(f"no display: {name}",
+               lambda check, changes=changes: run_no_display(changes, check))
+              for name, changes in NO_DISPLAY]
+    failed = 0
+    for name, test in tests:
+        problems = []
+
+        def check(condition, message):
+            if not condition:
+                problems.append(message)
+
+        try:
+            test(check)
+        except Exception:  # a case that broke is a failed case
+            problems.append(traceback.format_exc())
+        if problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for problem in problems:
+                print(f"     {problem}")
+        else:
+            print(f"ok   {name}")
+    print(f"kadotag-gtk dialogs: {len(tests) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs a command in a desktop session of its own: a private X server, a fresh
+# runtime folder, a session bus (which starts the accessibility bus on
+# demand), and with --wm a window manager that draws title bars. Everything
+# is stopped when the command ends; its exit status is the command's.
+# Usage: tests/gtk/session.sh [--wm] COMMAND...
+set -euo pipefail
+
+wm=false
+if [ "${1:-}" = --wm ]; then
+  wm=true
+  shift
+fi
+
+session=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+# shellcheck disable=SC2317  # called by the trap
+cleanup() {
+  set +e
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    # A dying server removes the socket of the next one on its number.
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$session"
+}
+trap cleanup EXIT
+
+mkfifo "$session/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  3>"$session/displayfd" >"$session/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=
+if ! read -r -t 30 display <"$session/displayfd" || [ -z "$display" ]; then
+  echo "session: Xvfb did not start:" >&2
+  cat "$session/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=:$display
+unset WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y AT_SPI_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$session/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+if $wm; then
+  openbox --sm-disable >"$session/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
+
+# The buses' own chatter goes to a log, shown when the command fails.
+status=0
+dbus-run-session -- "$@" 2>"$session/bus.log" || status=$?
+if [ "$status" -ne 0 ]; then
+  grep -v -e 'Failed to set fd limit' -e 'Activating service' \
+    -e 'Successfully activated' "$session/bus.log" >&2 || true
+fi
+exit "$status"
