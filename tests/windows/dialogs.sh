@@ -362,6 +362,40 @@ case_look_alike_names() {
   end
 }
 
+# The current folder and the program's folder named with a character code
+# page 932 can't hold, beside folders of their look-alike names.
+case_look_alike_folders() {
+  begin look-alike-current-folder
+  local base=$work/alike-folders
+  mkdir -p "$base/é" "$base/e"
+  cp "$data/xvid_64x48.avi" "$base/é/a.avi"
+  cp "$data/xvid_64x48.avi" "$base/e/a.avi"
+  local dir
+  dir=$(winpath "$base")
+  (cd "$base/é" && run ok a.avi)
+  out=$work/out-$case_name
+  expect_box 1 "警告" "$dir\\?\\a.avi$open_warning" "$warning_box"
+  expect_end 1
+  end
+
+  # The program reads the codec.txt beside it, not the look-alike's.
+  begin look-alike-program-folder
+  mkdir -p "$base/app-é" "$base/app-e"
+  cp "$build/kadotag.exe" "$app/codec.txt" "$base/app-é/"
+  printf 'XVID\tlook-alike\r\n' >"$base/app-e/codec.txt"
+  local saved_app=$app
+  app=$base/app-é
+  run no "$dir\\e\\a.avi"
+  app=$saved_app
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$dir\\e\\a.avi" 64 48 XVID "XviD MPEG-4" "a(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=7"
+  expect_end 1
+  expect_file "$base/é/a.avi"
+  expect_file "$base/e/a.avi"
+  end
+}
+
 # Two links back into a dropped folder (made on the Unix side of the wine
 # drive): each folder is walked once, so the walk ends and each file is
 # offered once.
@@ -396,6 +430,7 @@ case $which_cases in
     case_long_argument_and_name_bytes
     case_so_folder
     case_look_alike_names
+    case_look_alike_folders
     case_folder_links
     ;;
   plain)
