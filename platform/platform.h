@@ -35,12 +35,59 @@ std::vector<std::string> Arguments();
 // Full path of the running executable, never cut short.
 std::string ModulePath();
 
-// A relative path made absolute against the current folder; an absolute path
-// comes back as it went in.
+// The path made absolute against the current folder where it is relative,
+// cleaned where the system's own rules allow; empty when the current folder
+// is needed and can't be found (the path then names nothing).
 std::string AbsolutePath(const std::string& path);
 
 // Delimiter, drive rule, lead bytes and forbidden name bytes of this system.
 PathSyntax SystemPathSyntax();
+
+// --- Conventions of this system -----------------------------------------
+
+// How a run ended, for the process's exit status.
+enum class Outcome {
+  kDone,          // the batch ran to its end, or the user cancelled it
+  kFileFailed,    // a file could not be opened or renamed, or a named path
+                  // named nothing
+  kUsageError,    // the command line was wrong
+  kNoCodecTable,  // the codec table is missing or unreadable
+  kNoDisplay,     // no box could be shown at all
+};
+
+// The exit status of the process for an outcome.
+int ExitStatus(Outcome outcome);
+
+struct CommandLine {
+  // The paths to process, in command-line order.
+  std::vector<std::string> paths;
+  // Set when the command line asked for something other than a batch (help,
+  // version) or was wrong; that has been answered already.
+  std::optional<Outcome> answered;
+};
+
+// Reads the command line; table_path is the codec table in use, which the
+// help names.
+CommandLine ReadCommandLine(const std::string& table_path);
+
+// The user's own codec table, read instead of the one beside the program
+// when it exists; nothing where the system has no place for one.
+std::optional<std::string> UserCodecTablePath();
+
+// The lines of the about box that tell how to use the program, naming the
+// codec table in use.
+std::string UsageText(const std::string& table_path);
+
+// What the codec-table error adds after its first line: the places looked
+// at; empty where the box says enough without them.
+std::string PlacesLookedAtText(const std::vector<std::string>& places);
+
+// Tells the user that a named path names nothing (path as it was given).
+void ReportMissingPath(const std::string& path);
+
+// The user's language version of an English text of the program; the text
+// itself where there is none.
+const char* Translate(const char* english);
 
 // --- National-language services -----------------------------------------
 

@@ -1,5 +1,8 @@
 #include "platform/posix/search_count.h"
 
+#include "platform/fill_in.h"
+#include "platform/platform.h"
+
 namespace kadotag::platform {
 namespace {
 
@@ -14,9 +17,13 @@ std::string Grouped(std::size_t number) {
 }  // namespace
 
 std::string SearchCountText(std::size_t folders, std::size_t avi_files) {
-  return "Searching... " + Grouped(folders) +
-         (folders == 1 ? " folder, " : " folders, ") + Grouped(avi_files) +
-         (avi_files == 1 ? " AVI file" : " AVI files");
+  const char* const folder_text =
+      folders == 1 ? Translate("%s folder") : Translate("%s folders");
+  const char* const file_text =
+      avi_files == 1 ? Translate("%s AVI file") : Translate("%s AVI files");
+  return FillIn(Translate("Searching... %s, %s"),
+                {FillIn(folder_text, {Grouped(folders)}),
+                 FillIn(file_text, {Grouped(avi_files)})});
 }
 
 }  // namespace kadotag::platform

@@ -29,15 +29,17 @@ std::string Pending(int fd) {
   }
 }
 
-TEST(SearchCount, GroupsThousandsAndCountsOneAsOne) {
+// The unit tests read the texts in Japanese (see translate_test.cpp), where
+// one and many read alike; the English forms are "1 folder", "2 folders".
+TEST(SearchCount, GroupsThousands) {
   const struct {
     std::size_t folders, avi_files;
     const char* text;
   } cases[] = {
-      {12345, 2048, "Searching... 12,345 folders, 2,048 AVI files"},
-      {1, 1, "Searching... 1 folder, 1 AVI file"},
-      {0, 999, "Searching... 0 folders, 999 AVI files"},
-      {1000000, 100, "Searching... 1,000,000 folders, 100 AVI files"},
+      {12345, 2048, "検索中... フォルダ 12,345 個、AVIファイル 2,048 個"},
+      {1, 1, "検索中... フォルダ 1 個、AVIファイル 1 個"},
+      {0, 999, "検索中... フォルダ 0 個、AVIファイル 999 個"},
+      {1000000, 100, "検索中... フォルダ 1,000,000 個、AVIファイル 100 個"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SearchCountText(c.folders, c.avi_files), c.text);
