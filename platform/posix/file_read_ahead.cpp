@@ -80,15 +80,24 @@ void FileReadAhead::Expect(const std::string& path) {
   bool waiting = false;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
+    const auto now = std::chrono::steady_clock::now();
+    // The first hint after a question has waited starts the thread; until
+    // then the batch runs on as fast as its answers come, and alone: a
+    // thread, once started, makes every later system call and allocation of
+    // the process dearer.
+    const bool question_waited =
+        !impl_->pending.empty() && now - impl_->last_hint >= kSettle;
     // The oldest hints are for files whose turn has come by now.
     if (impl_->pending.size() >= kMaxPending) impl_->pending.pop_front();
     waiting = impl_->pending.empty();
     impl_->pending.push_back(path);
-    impl_->last_hint = std::chrono::steady_clock::now();
-    if (!impl_->thread.started() &&
-        !impl_->thread.Start([impl = impl_.get()] { impl->Work(); })) {
-      impl_->pending.clear();  // no thread: the probe reads cold
-      return;
+    impl_->last_hint = now;
+    if (!impl_->thread.started()) {
+      if (!question_waited) return;
+      if (!impl_->thread.Start([impl = impl_.get()] { impl->Work(); })) {
+        impl_->pending.clear();  // no thread: the probe reads cold
+        return;
+      }
     }
   }
   // Otherwise the thread looks again when the batch has settled.
