@@ -138,11 +138,13 @@ std::string PlacesLookedAtText(const std::vector<std::string>& places) {
 }
 
 std::string MissingPathReason(const std::string& path) {
+  // Looked up first: the first text sets the locale, which strerror follows.
+  std::string reason = Translate("No such file or directory");
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
-    return std::strerror(errno);
+    reason = std::strerror(errno);
   }
-  return Translate("No such file or directory");
+  return reason;
 }
 
 }  // namespace kadotag::platform
