@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/pinned_file.h"
 
 // After windows.h, which vfw.h expects.
 #include <vfw.h>
@@ -56,6 +57,9 @@ std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
   }
   auto impl = std::make_unique<Impl>();
   impl->file.Reset(file);
+  // The library opens by path: whatever it opened, the path must still name
+  // the pinned file once it is open.
+  if (!StillPinned(pinned.impl())) return std::nullopt;
   return AviFile(std::move(impl));
 }
 

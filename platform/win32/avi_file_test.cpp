@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/test_folder.h"
 #include "rename/probe_avi.h"
 
 namespace kadotag::platform {
@@ -69,6 +70,24 @@ TEST(Win32Avi, PalettizedFormatGivesItsHeader) {
   EXPECT_EQ(header.biWidth, 32);
   EXPECT_EQ(header.biBitCount, 8);
   EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+}
+
+// Another AVI put in the probed file's place is not probed in its stead.
+TEST(Win32Avi, OpensOnlyThePinnedFile) {
+  const AviLibrary library;
+  const TestFolder folder;
+  const std::string path = folder / "clip.avi";
+  ASSERT_TRUE(
+      ::CopyFileA(DataPath("xvid_64x48.avi").c_str(), path.c_str(), TRUE));
+  const auto pinned = PinnedFile::Pin(path);
+  ASSERT_TRUE(pinned);
+  EXPECT_TRUE(AviFile::Open(*pinned));
+
+  ASSERT_TRUE(::CopyFileA(DataPath("rgb_32x24.avi").c_str(),
+                          (folder / "other.avi").c_str(), TRUE));
+  ASSERT_TRUE(::MoveFileExA((folder / "other.avi").c_str(), path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(AviFile::Open(*pinned));
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/win32/ansi_names.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {
 namespace {
 
-DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
-  return DirEntry{data.cFileName, static_cast<uint32_t>(data.dwFileAttributes)};
+// The finds list in Unicode: the ANSI finds would hand over a look-alike of
+// a name the code page can't hold, even one that another file bears.
+DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
+  return DirEntry{StrictAnsi(data.cFileName),
+                  static_cast<uint32_t>(data.dwFileAttributes)};
 }
 
 // A find with the entry filter on top: find-first and find-next pass over
@@ -18,7 +23,9 @@ DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
 class FilteredFind {
  public:
   FilteredFind(const std::string& pattern, uint32_t mask) : mask_(mask) {
-    find_.Reset(::FindFirstFileA(pattern.c_str(), &data_));
+    const std::optional<std::wstring> wide = Wide(pattern);
+    if (!wide || HoldsStandIn(pattern)) return;
+    find_.Reset(::FindFirstFileW(wide->c_str(), &data_));
     // When find-first passes over every entry it met, it fails.
     if (find_.valid() && !SkipFiltered()) find_.Reset();
   }
@@ -30,45 +37,62 @@ class FilteredFind {
   // which a listing does not tell apart.
   bool Advance() {
     if (!find_.valid()) return false;
-    if (!::FindNextFileA(find_.get(), &data_)) return false;
+    if (!::FindNextFileW(find_.get(), &data_)) return false;
     return SkipFiltered();
   }
 
  private:
   bool SkipFiltered() {
     while (!PassesMask(data_.dwFileAttributes, mask_)) {
-      if (!::FindNextFileA(find_.get(), &data_)) return false;
+      if (!::FindNextFileW(find_.get(), &data_)) return false;
     }
     return true;
   }
 
   UniqueFind find_;
-  WIN32_FIND_DATAA data_{};
+  WIN32_FIND_DATAW data_{};
   uint32_t mask_;
 };
+
+std::optional<FolderId> IdOfFolder(const std::string& path) {
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity || !identity->folder) return std::nullopt;
+  return FolderId{identity->volume, identity->index};
+}
 
 }  // namespace
 
 std::optional<uint32_t> Attributes(const std::string& path) {
+  if (HoldsStandIn(path)) return std::nullopt;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return static_cast<uint32_t>(attributes);
 }
 
 std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
+  const PathSyntax syntax = SystemPathSyntax();
+  if (HoldsStandIn(path) && !EndsInDelimiter(syntax, path)) {
+    // A name given with a character the code page can't hold is never
+    // looked up: it is taken for a file that can't be opened, so that it is
+    // reported instead of passed over.
+    return DirEntry{std::string(FileNamePart(syntax, path)),
+                    FILE_ATTRIBUTE_NORMAL};
+  }
   const FilteredFind find(path, mask);
   if (!find.found()) return std::nullopt;
   return find.current();
 }
 
 struct FolderListing::Impl {
-  Impl(const std::string& pattern, uint32_t mask) : find(pattern, mask) {}
+  Impl(const std::string& folder, uint32_t mask)
+      : folder(folder), find(folder + "*.*", mask) {}
+  std::string folder;
   FilteredFind find;
   bool pending = false;  // current() is found but not yet handed out
 };
 
 FolderListing::FolderListing(const std::string& folder, uint32_t mask)
-    : impl_(std::make_unique<Impl>(folder + "*.*", mask)) {
+    : impl_(std::make_unique<Impl>(folder, mask)) {
   impl_->pending = impl_->find.found();
 }
 
@@ -77,8 +101,7 @@ FolderListing::~FolderListing() = default;
 bool FolderListing::is_open() const { return impl_->find.found(); }
 
 std::optional<FolderId> FolderListing::identity() const {
-  // The path limit ends a walk round a folder link here.
-  return std::nullopt;
+  return IdOfFolder(impl_->folder);
 }
 
 std::optional<DirEntry> FolderListing::Next() {
@@ -87,9 +110,8 @@ std::optional<DirEntry> FolderListing::Next() {
   return impl_->find.current();
 }
 
-std::optional<FolderId> FolderIdentity(const std::string&) {
-  // The path limit ends a walk round a folder link here.
-  return std::nullopt;
+std::optional<FolderId> FolderIdentity(const std::string& folder) {
+  return IdOfFolder(folder);
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path,

@@ -186,6 +186,40 @@ TEST(Win32Rename, MoveNeverReplacesAFileOrFolder) {
   EXPECT_EQ(ReadText(folder / "a(1x1 x).avi"), "old");
 }
 
+// What stands at the path when Yes comes may not be what was probed: a
+// folder, another file, or nothing. Then nothing is renamed.
+TEST(Win32Rename, ActsOnlyOnThePinnedFile) {
+  const TestFolder folder;
+  for (const char* name : {"folder.avi", "other.avi", "gone.avi"}) {
+    ASSERT_TRUE(TestFolder::MakeFile(folder / name, "probed"));
+  }
+  const auto into_folder = PinnedFile::Pin(folder / "folder.avi");
+  const auto into_other = PinnedFile::Pin(folder / "other.avi");
+  const auto into_nothing = PinnedFile::Pin(folder / "gone.avi");
+  ASSERT_TRUE(into_folder && into_other && into_nothing);
+
+  ASSERT_TRUE(::MoveFileA((folder / "folder.avi").c_str(),
+                          (folder / "moved.avi").c_str()));
+  ASSERT_TRUE(TestFolder::MakeFolder(folder / "folder.avi"));
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "new.avi", "new"));
+  ASSERT_TRUE(::MoveFileExA((folder / "new.avi").c_str(),
+                            (folder / "other.avi").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(::DeleteFileA((folder / "gone.avi").c_str()));
+
+  EXPECT_FALSE(RenameNoReplace(*into_folder, folder / "f(1x1).avi"));
+  EXPECT_FALSE(RenameNoReplace(*into_other, folder / "o(1x1).avi"));
+  EXPECT_FALSE(RenameNoReplace(*into_nothing, folder / "g(1x1).avi"));
+  for (const char* name : {"f(1x1).avi", "o(1x1).avi", "g(1x1).avi"}) {
+    EXPECT_FALSE(Attributes(folder / name)) << name;
+  }
+  EXPECT_EQ(ReadText(folder / "other.avi"), "new");
+  EXPECT_EQ(ReadText(folder / "moved.avi"), "probed");
+
+  // A folder is never pinned.
+  EXPECT_FALSE(PinnedFile::Pin(folder / "folder.avi"));
+}
+
 TEST(Win32Read, ReadsTheTextOrFails) {
   const TestFolder folder;
   const std::string bytes("a\tb\r\n\x83\x5C\0c", 9);

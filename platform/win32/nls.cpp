@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/platform.h"
+#include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {
@@ -35,8 +36,15 @@ void LowerAnsi(std::string& text) {
 }
 
 std::string ForDisplay(std::string_view bytes) {
-  // MessageBoxA shows any byte harmlessly, and names hold no control bytes.
-  return std::string(bytes);
+  // MessageBoxA shows any byte harmlessly, and names hold no control bytes;
+  // where a name's character could not be spelled, it shows "?".
+  std::string shown(bytes);
+  const PathSyntax syntax = SystemPathSyntax();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == kStandIn) shown[i] = '?';
+    if (syntax.IsLead(shown[i])) ++i;
+  }
+  return shown;
 }
 
 }  // namespace kadotag::platform

@@ -3,12 +3,15 @@
 
 #include "app/command_line.h"
 #include "platform/platform.h"
+#include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {
 
 std::vector<std::string> Arguments() {
-  return SplitArguments(::GetCommandLineA());
+  // Not GetCommandLineA: it hands over a look-alike of a name the code page
+  // can't hold, such as "e" for "é", or "?", a wildcard.
+  return SplitArguments(StrictAnsi(::GetCommandLineW()));
 }
 
 std::string ModulePath() {

@@ -8,7 +8,7 @@
 #   WORK:  an empty scratch folder
 # The caller sets WINEPREFIX, DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
 # (ANSI code page 932) for the Japanese cases, anything else for the rest
-# (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain), and WINE to the loader of
+# (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain, or one case_ function), and WINE to the loader of
 # the build (wine64 by default, wine for the i686 build).
 set -euo pipefail
 
@@ -310,18 +310,104 @@ case_so_folder() {
   end
 }
 
-if [ "$which_cases" = ja ]; then
-  case_about
-  case_codec_table_missing
-  case_yes_no_cancel
-  case_warnings
-  case_short_names
-  case_long_argument_and_name_bytes
-  case_so_folder
-else
-  case_about
-  case_no_arguments_in_quotes
-  case_short_names
-fi
+# Names that code page 932 can't hold: Windows would hand them over as
+# look-alikes (한.avi as ?.avi, a wildcard; é.avi as e.avi). Each brings the
+# cannot-open warning under a spelling with "?" where the character was, and
+# its look-alike is never offered.
+case_look_alike_names() {
+  begin look-alike-names
+  local clips=$work/alike
+  mkdir -p "$clips"
+  cp "$data/xvid_64x48.avi" "$clips/한.avi"
+  cp "$data/rgb_32x24.avi" "$clips/b.avi"
+  cp "$data/xvid_64x48.avi" "$clips/é.avi"
+  cp "$data/rgb_32x24.avi" "$clips/e.avi"
+  local dir
+  dir=$(winpath "$clips")
+  run ok "$dir\\한.avi"
+  expect_box 1 "警告" "$dir\\?.avi$open_warning" "$warning_box"
+  expect_end 1
+  end
+
+  begin look-alike-argument
+  run ok "$dir\\é.avi"
+  expect_box 1 "警告" "$dir\\?.avi$open_warning" "$warning_box"
+  expect_end 1
+  end
+
+  # In the folder, both names come to the same spelling: one warning.
+  begin look-alike-in-folder
+  run ok,no,no "$dir"
+  expect_box 1 "警告" "$dir\\?.avi$open_warning" "$warning_box"
+  expect_box 2 "Kadotag (2/3)" \
+    "$(proposal "$dir\\b.avi" 32 24 "" 無圧縮 "b(32x24 無圧縮).avi")" \
+    "$question pressed=7"
+  expect_box 3 "Kadotag (3/3)" \
+    "$(proposal "$dir\\e.avi" 32 24 "" 無圧縮 "e(32x24 無圧縮).avi")" \
+    "$question pressed=7"
+  expect_end 3
+  end
+
+  # A wildcard the user typed still finds its file.
+  begin typed-wildcard
+  run yes "$dir\\b*.avi"
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$dir\\b.avi" 32 24 "" 無圧縮 "b(32x24 無圧縮).avi")" \
+    "$question pressed=6"
+  expect_end 1
+  expect_file "$clips/b(32x24 無圧縮).avi"
+  local name
+  for name in 한.avi é.avi e.avi; do expect_file "$clips/$name"; done
+  [ "$(find "$clips" -type f | wc -l)" -eq 4 ] || fail "files added or lost"
+  end
+}
+
+# Two links back into a dropped folder (made on the Unix side of the wine
+# drive): each folder is walked once, so the walk ends and each file is
+# offered once.
+case_folder_links() {
+  begin folder-links
+  local top=$work/loop
+  mkdir -p "$top/sub"
+  cp "$data/xvid_64x48.avi" "$top/a.avi"
+  cp "$data/rgb_32x24.avi" "$top/sub/b.avi"
+  ln -s .. "$top/sub/up"
+  ln -s "$top" "$top/sub/top"
+  local dir
+  dir=$(winpath "$top")
+  run no,no "$dir"
+  expect_box 1 "Kadotag (1/2)" \
+    "$(proposal "$dir\\a.avi" 64 48 XVID "XviD MPEG-4" "a(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=7"
+  expect_box 2 "Kadotag (2/2)" \
+    "$(proposal "$dir\\sub\\b.avi" 32 24 "" 無圧縮 "b(32x24 無圧縮).avi")" \
+    "$question pressed=7"
+  expect_end 2
+  end
+}
+
+case $which_cases in
+  ja)
+    case_about
+    case_codec_table_missing
+    case_yes_no_cancel
+    case_warnings
+    case_short_names
+    case_long_argument_and_name_bytes
+    case_so_folder
+    case_look_alike_names
+    case_folder_links
+    ;;
+  plain)
+    case_about
+    case_no_arguments_in_quotes
+    case_short_names
+    ;;
+  case_*) "$which_cases" ;;  # one case by its function's name
+  *)
+    echo "dialogs: no cases named $which_cases" >&2
+    exit 2
+    ;;
+esac
 echo "dialogs: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -228,30 +228,32 @@ std::vector<std::string> SplitCommas(const std::string& list) {
   }
 }
 
-// The pilot's own command line from token `index` on, as it was written.
-std::string CommandLineFrom(int index) {
-  const char* p = ::GetCommandLineA();
+// The pilot's own command line from token `index` on, as it was written,
+// in its Unicode form: names the ANSI code page can't hold reach the
+// program as the user gave them.
+std::wstring CommandLineFrom(int index) {
+  const wchar_t* p = ::GetCommandLineW();
   for (int token = 0; token < index; ++token) {
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == L' ' || *p == L'\t') ++p;
     bool quoted = false;
-    while (*p != '\0' && (quoted || (*p != ' ' && *p != '\t'))) {
-      if (*p == '"') quoted = !quoted;
+    while (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) {
+      if (*p == L'"') quoted = !quoted;
       ++p;
     }
   }
-  while (*p == ' ' || *p == '\t') ++p;
+  while (*p == L' ' || *p == L'\t') ++p;
   return p;
 }
 
 int Run(const std::string& out_dir, const std::string& answer_list) {
   const std::vector<std::string> answers = SplitCommas(answer_list);
-  std::string command_line = CommandLineFrom(4);
-  STARTUPINFOA startup{};
+  std::wstring command_line = CommandLineFrom(4);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+  if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
                         0, nullptr, nullptr, &startup, &process)) {
-    std::fprintf(stderr, "pilot: cannot start %s\n", command_line.c_str());
+    std::fprintf(stderr, "pilot: cannot start %ls\n", command_line.c_str());
     return 2;
   }
   const UniqueHandle thread(process.hThread);
