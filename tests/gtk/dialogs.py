@@ -79,6 +79,13 @@ def warnings_fixture(w):
     os.makedirs(os.path.join(w, f"x{XVID_TAG}.avi"))
 
 
+LONG_NAME = "clip_" * 40 + "end"
+
+
+def long_name_fixture(w):
+    copy(XVID, w, f"{LONG_NAME}.avi".encode())
+
+
 def markup_fixture(w):
     copy(XVID, w, b"m<b>&amp;\xff.avi")
 
@@ -122,6 +129,13 @@ CASES = [
          boxes=[question(1, 1, "{w}/m<b>&amp;\\xFF.avi",
                          f"m<b>&amp;\\xFF{XVID_TAG}.avi")],
          left=[b"m<b>&amp;\xff" + XVID_TAG.encode() + b".avi"]),
+    # A name without blanks is broken within, not a box wider than the
+    # screen (1280 px).
+    dict(name="a long name wraps", fixture=long_name_fixture, args=["{w}"],
+         stdin="\n", answers=[("key", "Return")], max_width=900,
+         boxes=[question(1, 1, f"{{w}}/{LONG_NAME}.avi",
+                         f"{LONG_NAME}{XVID_TAG}.avi")],
+         left=[f"{LONG_NAME}.avi".encode()]),
 ]
 
 # Without a display: one line on standard error, status 2, no crash.
@@ -229,6 +243,8 @@ def run_case(case, check):
         check(box.buttons == want["buttons"], f"box {n} buttons {box.buttons}")
         check(box.default == want["default"] == box.focused,
               f"box {n} default {box.default!r}, focused {box.focused!r}")
+        if "max_width" in case:
+            check(box.width <= case["max_width"], f"box {n} width {box.width}")
     check(run.exit_code == terminal.returncode,
           f"exit status {run.exit_code}, the terminal program's "
           f"{terminal.returncode}; stderr {run.stderr()!r}")

@@ -47,6 +47,7 @@ class Box:
                 if states.contains(Atspi.StateType.FOCUSED):
                     self.focused = name
         self.text = "\n\n".join(self.texts)
+        self.width = accessible.get_extents(Atspi.CoordType.SCREEN).width
 
     def click(self, button):
         target = self._button_objects[button]
@@ -61,7 +62,7 @@ class Box:
         return (f"Box(caption={self.caption!r}, title={self.title!r}, "
                 f"text={self.text!r}, icons={self.icons}, "
                 f"buttons={self.buttons}, default={self.default!r}, "
-                f"focused={self.focused!r})")
+                f"focused={self.focused!r}, width={self.width})")
 
 
 def descendants(accessible):
