@@ -1,12 +1,11 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace kadotag {
 
-extern const std::string_view kAboutText;
-
-// The about and usage box, shown when the program gets no argument.
-void ShowAbout();
+// The about and usage box, shown when the program gets no argument;
+// table_path is the codec table in use.
+void ShowAbout(const std::string& table_path);
 
 }  // namespace kadotag

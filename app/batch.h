@@ -3,7 +3,7 @@
 namespace kadotag {
 
 // The program's entry function: the whole run, from the command line to the
-// last answer. Returns 0 on every path.
+// last answer. Returns the process's exit status.
 int RunBatch();
 
 }  // namespace kadotag

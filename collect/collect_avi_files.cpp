@@ -16,7 +16,9 @@ bool IsAviName(const PathSyntax& syntax, std::string_view name) {
 }  // namespace
 
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list, Collected& collected) {
+                     WorkList& work_list, Collected& collected,
+                     platform::SearchProgress* progress) {
+  platform::FolderPrefetch prefetch(folder);
   // Folders still to walk. A stack of our own, not recursion: a tree
   // thousands of folders deep must not overflow a small thread stack.
   std::vector<std::string> pending{std::move(folder)};
@@ -27,11 +29,12 @@ void CollectAviFiles(const PathSyntax& syntax, std::string folder,
     // The listing is closed before its subfolders are walked, so a deep tree
     // holds one open listing at a time.
     const std::size_t subfolders = pending.size();
-    platform::FolderListing listing(dir, platform::kMaskNoVolume);
+    platform::FolderListing listing(dir, platform::kMaskNoVolume, &prefetch);
     if (!listing.is_open()) continue;
     // A link back to a folder already walked would never end otherwise.
     const std::optional<platform::FolderId> id = listing.identity();
     if (id && !collected.folders.insert(*id).second) continue;
+    std::size_t avi_files = 0;
     while (const auto entry = listing.Next()) {
       if (entry->name == "." || entry->name == "..") continue;
       if (entry->attributes & platform::kAttrDirectory) {
@@ -40,8 +43,10 @@ void CollectAviFiles(const PathSyntax& syntax, std::string folder,
                  !(id && !collected.named_files.empty() &&
                    collected.named_files.count({*id, entry->name}))) {
         work_list.Add(dir + entry->name);
+        ++avi_files;
       }
     }
+    if (progress && !progress->FolderSearched(avi_files)) return;
     // Depth first, each folder's subfolders in listing order.
     std::reverse(pending.begin() + subfolders, pending.end());
   }

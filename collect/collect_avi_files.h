@@ -19,9 +19,12 @@ struct Collected {
 };
 
 // Adds every file with the extension ".avi" (any letter case) in folder and
-// all folders below it. Folders that can't be listed add nothing.
+// all folders below it. Folders that can't be listed add nothing. Each folder
+// searched is counted in progress, where one is given; the walk ends early
+// when the user asks it to stop there.
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list, Collected& collected);
+                     WorkList& work_list, Collected& collected,
+                     platform::SearchProgress* progress = nullptr);
 
 // Adds a file named directly, whatever its extension, unless it was added
 // already through another path.

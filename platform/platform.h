@@ -35,12 +35,59 @@ std::vector<std::string> Arguments();
 // Full path of the running executable, never cut short.
 std::string ModulePath();
 
-// A relative path made absolute against the current folder; an absolute path
-// comes back as it went in.
+// The path made absolute against the current folder where it is relative,
+// cleaned where the system's own rules allow; empty when the current folder
+// is needed and can't be found (the path then names nothing).
 std::string AbsolutePath(const std::string& path);
 
 // Delimiter, drive rule, lead bytes and forbidden name bytes of this system.
 PathSyntax SystemPathSyntax();
+
+// --- Conventions of this system -----------------------------------------
+
+// How a run ended, for the process's exit status.
+enum class Outcome {
+  kDone,          // the batch ran to its end, or the user cancelled it
+  kFileFailed,    // a file could not be opened or renamed, or a named path
+                  // named nothing
+  kUsageError,    // the command line was wrong
+  kNoCodecTable,  // the codec table is missing or unreadable
+  kNoDisplay,     // no box could be shown at all
+};
+
+// The exit status of the process for an outcome.
+int ExitStatus(Outcome outcome);
+
+struct CommandLine {
+  // The paths to process, in command-line order.
+  std::vector<std::string> paths;
+  // Set when the command line asked for something other than a batch (help,
+  // version) or was wrong; that has been answered already.
+  std::optional<Outcome> answered;
+};
+
+// Reads the command line; table_path is the codec table in use, which the
+// help names.
+CommandLine ReadCommandLine(const std::string& table_path);
+
+// The user's own codec table, read instead of the one beside the program
+// when it exists; nothing where the system has no place for one.
+std::optional<std::string> UserCodecTablePath();
+
+// The lines of the about box that tell how to use the program, naming the
+// codec table in use.
+std::string UsageText(const std::string& table_path);
+
+// What the codec-table error adds after its first line: the places looked
+// at; empty where the box says enough without them.
+std::string PlacesLookedAtText(const std::vector<std::string>& places);
+
+// Tells the user that a named path names nothing (path as it was given).
+void ReportMissingPath(const std::string& path);
+
+// The user's language version of an English text of the program; the text
+// itself where there is none.
+const char* Translate(const char* english);
 
 // --- National-language services -----------------------------------------
 
@@ -75,6 +122,27 @@ inline constexpr int kIdNo = 7;
 // box could not be shown.
 int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style);
+
+// A live count of the folders searched and the AVI files found while the
+// batch collects its files, where the user can see it (only once collecting
+// takes a while); gone by Finish or when the object goes.
+class SearchProgress {
+ public:
+  SearchProgress();
+  ~SearchProgress();
+  SearchProgress(const SearchProgress&) = delete;
+  SearchProgress& operator=(const SearchProgress&) = delete;
+
+  // One more folder searched, with the AVI files found in it; false once the
+  // user has asked to stop.
+  bool FolderSearched(std::size_t avi_files);
+  void Finish();
+  bool cancelled() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // --- File system ---------------------------------------------------------
 
@@ -113,12 +181,33 @@ std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
 
+// Lists the folders below root on other threads while a walk of root runs,
+// ahead of it, and hands each finished listing to the walk's FolderListing
+// of that folder; a listing not to be had that way the FolderListing reads
+// itself. What the walk finds, and in what order, is what it would find on
+// its own. The threads end when the object goes.
+class FolderPrefetch {
+ public:
+  explicit FolderPrefetch(const std::string& root);
+  ~FolderPrefetch();
+  FolderPrefetch(const FolderPrefetch&) = delete;
+  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
+
+  struct Impl;
+
+ private:
+  friend class FolderListing;
+  std::unique_ptr<Impl> impl_;
+};
+
 // The entries of one folder, "." and ".." included where the system lists
 // them. The listing is released when the object goes.
 class FolderListing {
  public:
-  // folder ends in the delimiter.
-  FolderListing(const std::string& folder, uint32_t mask);
+  // folder ends in the delimiter. With prefetch, the listing may come from
+  // the prefetch of a walk that folder lies in.
+  FolderListing(const std::string& folder, uint32_t mask,
+                FolderPrefetch* prefetch = nullptr);
   ~FolderListing();
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
@@ -134,6 +223,24 @@ class FolderListing {
 
 // Identity of the folder a path names, where the system can tell it.
 std::optional<FolderId> FolderIdentity(const std::string& folder);
+
+// Brings the start of files that are soon to be probed into the system's
+// caches on another thread, while the batch waits for an answer. A hint
+// only: the probe still reads each file at its turn. The thread ends when
+// the object goes.
+class FileReadAhead {
+ public:
+  FileReadAhead();
+  ~FileReadAhead();
+  FileReadAhead(const FileReadAhead&) = delete;
+  FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+  void Expect(const std::string& path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The text of a file: its bytes up to the first NUL byte. Nothing when it
 // can't be opened or read, or when its text runs past max_bytes.

@@ -8,23 +8,23 @@ namespace kadotag {
 namespace {
 
 void Warn(const std::string& path, const char* message) {
-  platform::ShowMessageBox(platform::ForDisplay(path) + message, "警告",
+  platform::ShowMessageBox(platform::ForDisplay(path) + "\n\n" + message,
+                           platform::Translate("Warning"),
                            platform::kMbIconWarning);
 }
 
 }  // namespace
 
-bool ProcessFile(const PathSyntax& syntax, const std::string& path,
-                 int position, int count, const CodecTable& table) {
+FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
+                       int position, int count, const CodecTable& table) {
   // The file is pinned for its whole turn, so Yes renames what was shown.
   const std::optional<platform::PinnedFile> file =
       platform::PinnedFile::Pin(path);
   AviFacts facts;
   if (!file || !ProbeAvi(*file, facts)) {
-    Warn(path,
-         "\n\nファイルを開くことが出来ません。\n"
-         "AVIファイルではない可能性があります。");
-    return true;
+    Warn(path, platform::Translate("The file cannot be opened.\n"
+                                   "It may not be an AVI file."));
+    return FileResult::kFailed;
   }
 
   const std::string codec_name =
@@ -43,15 +43,16 @@ bool ProcessFile(const PathSyntax& syntax, const std::string& path,
   switch (platform::ShowMessageBox(text, ProposalCaption(position, count),
                                    kQuestion)) {
     case platform::kIdCancel:
-      return false;
+      return FileResult::kCancel;
     case platform::kIdYes:
       if (!platform::RenameNoReplace(*file,
                                      TargetPath(syntax, path, new_name))) {
-        Warn(path, "\n\nリネームが出来ませんでした。");
+        Warn(path, platform::Translate("The file could not be renamed."));
+        return FileResult::kFailed;
       }
-      return true;
+      return FileResult::kDone;
     default:
-      return true;
+      return FileResult::kDone;
   }
 }
 

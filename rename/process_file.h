@@ -7,9 +7,12 @@
 
 namespace kadotag {
 
-// Probes one file, asks whether to rename it and does so on Yes. false only
-// when the user chose Cancel: the batch stops.
-bool ProcessFile(const PathSyntax& syntax, const std::string& path,
-                 int position, int count, const CodecTable& table);
+// What became of one file: kFailed after the warning that it could not be
+// opened or renamed; kCancel when the user chose Cancel: the batch stops.
+enum class FileResult { kDone, kFailed, kCancel };
+
+// Probes one file, asks whether to rename it and does so on Yes.
+FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
+                       int position, int count, const CodecTable& table);
 
 }  // namespace kadotag

@@ -1,5 +1,8 @@
 #include "rename/proposal.h"
 
+#include "platform/fill_in.h"
+#include "platform/platform.h"
+
 namespace kadotag {
 
 std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name) {
@@ -20,16 +23,9 @@ std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name) {
 std::string InformationLine(int32_t width, int32_t height,
                             std::string_view fourcc,
                             std::string_view codec_name) {
-  std::string line = "画面サイズ：";
-  line += std::to_string(width);
-  line += " x ";
-  line += std::to_string(height);
-  line += " ／ Codec：";
-  line += fourcc;
-  line += " (";
-  line += codec_name;
-  line += ")";
-  return line;
+  return FillIn(
+      platform::Translate("Frame size: %s x %s / Codec: %s (%s)"),
+      {std::to_string(width), std::to_string(height), fourcc, codec_name});
 }
 
 std::string NewFileName(const PathSyntax& syntax, std::string_view path,
@@ -61,7 +57,8 @@ std::string ProposalText(std::string_view path,
   text += information_line;
   text += "\n\n";
   text += new_name;
-  text += "\n\n上記のファイル名に、リネームしますか？";
+  text += "\n\n";
+  text += platform::Translate("Rename the file to the name above?");
   return text;
 }
 

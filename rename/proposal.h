@@ -13,7 +13,7 @@ namespace kadotag {
 // "_", so the new name stays one name in the file's own folder.
 std::string NameSafeCodecName(const PathSyntax& syntax, std::string_view name);
 
-// "画面サイズ：W x H ／ Codec：F (N)"
+// "Frame size: W x H / Codec: F (N)" in the user's language
 std::string InformationLine(int32_t width, int32_t height,
                             std::string_view fourcc,
                             std::string_view codec_name);

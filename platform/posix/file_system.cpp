@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/folder_read.h"
 #include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
@@ -44,22 +45,34 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// Read here entry by entry, or whole by the walk's prefetch.
 struct FolderListing::Impl {
   std::unique_ptr<DIR, DirCloser> dir;
+  std::unique_ptr<FolderRead> read;
+  std::size_t read_at = 0;  // in read->names
+  std::size_t read_index = 0;
   uint32_t mask = 0;
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask,
+                             FolderPrefetch* prefetch)
     : impl_(std::make_unique<Impl>()) {
-  impl_->dir.reset(::opendir(folder.c_str()));
   impl_->mask = mask;
+  if (prefetch) {
+    impl_->read = TakeFolderRead(*prefetch->impl_, folder);
+  } else {
+    impl_->dir.reset(::opendir(folder.c_str()));
+  }
 }
 
 FolderListing::~FolderListing() = default;
 
-bool FolderListing::is_open() const { return impl_->dir != nullptr; }
+bool FolderListing::is_open() const {
+  return impl_->read ? impl_->read->open : impl_->dir != nullptr;
+}
 
 std::optional<FolderId> FolderListing::identity() const {
+  if (impl_->read) return impl_->read->identity;
   struct stat st;
   if (!impl_->dir || ::fstat(::dirfd(impl_->dir.get()), &st) != 0) {
     return std::nullopt;
@@ -68,6 +81,15 @@ std::optional<FolderId> FolderListing::identity() const {
 }
 
 std::optional<DirEntry> FolderListing::Next() {
+  if (const FolderRead* read = impl_->read.get()) {
+    while (impl_->read_at < read->names.size()) {
+      DirEntry entry{std::string(read->names.c_str() + impl_->read_at),
+                     read->attributes[impl_->read_index++]};
+      impl_->read_at += entry.name.size() + 1;
+      if (PassesMask(entry.attributes, impl_->mask)) return entry;
+    }
+    return std::nullopt;
+  }
   if (!impl_->dir) return std::nullopt;
   while (const dirent* found = ::readdir(impl_->dir.get())) {
     DirEntry entry{found->d_name, 0};

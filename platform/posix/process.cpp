@@ -75,8 +75,14 @@ std::string CurrentFolder() {
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  return NormalizeLexically(CurrentFolder() + "/" + path);
+  if (path.empty()) return path;
+  // Every spelling of one path comes out the same, so one file is offered
+  // once.
+  if (path[0] == '/') return NormalizeLexically(path);
+  const std::string current = CurrentFolder();
+  // A deleted current folder has no path; "/" is no stand-in for it.
+  if (current.empty() || current[0] != '/') return {};
+  return NormalizeLexically(current + "/" + path);
 }
 
 PathSyntax SystemPathSyntax() { return PosixPathSyntax(); }

@@ -91,7 +91,8 @@ struct FolderListing::Impl {
   bool pending = false;  // current() is found but not yet handed out
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask,
+                             FolderPrefetch*)
     : impl_(std::make_unique<Impl>(folder, mask)) {
   impl_->pending = impl_->find.found();
 }
@@ -116,6 +117,7 @@ std::optional<FolderId> FolderIdentity(const std::string& folder) {
 
 std::optional<std::string> ReadTextFile(const std::string& path,
                                         std::size_t max_bytes) {
+  if (HoldsStandIn(path)) return std::nullopt;
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -8,6 +8,7 @@
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
 #include "platform/platform.h"
+#include "platform/win32/ansi_names.h"
 #include "platform/win32/test_folder.h"
 
 namespace kadotag::platform {
@@ -163,6 +164,38 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
 
 std::optional<std::string> ReadText(const std::string& path) {
   return ReadTextFile(path, std::size_t{1} << 20);
+}
+
+// A name no code page of the tests holds: the finds hand it over with the
+// stand-in where the character was, never as a look-alike or a wildcard.
+TEST(Win32Find, NameTheCodePageCannotHoldIsNeverALookAlike) {
+  const TestFolder folder;
+  const std::wstring wide_folder = *Wide(folder.path());
+  const UniqueFile made(::CreateFileW((wide_folder + L"\\\uD55C.avi").c_str(),
+                                      GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(made.valid());
+  ASSERT_TRUE(TestFolder::MakeFile(folder / "b.avi"));
+  const std::string stand_in = folder / "|.avi";
+
+  FolderListing listing(folder.path() + "\\", kMaskNoVolume);
+  EXPECT_EQ(NamesOf(listing),
+            (std::set<std::string>{".", "..", "|.avi", "b.avi"}));
+
+  const PathSyntax syntax = SystemPathSyntax();
+  wchar_t short_form[MAX_PATH];
+  const DWORD n = ::GetShortPathNameW((wide_folder + L"\\\uD55C.avi").c_str(),
+                                      short_form, MAX_PATH);
+  ASSERT_TRUE(n > 0 && n < MAX_PATH);
+  EXPECT_EQ(ResolveLongPath(syntax, StrictAnsi(short_form)), stand_in);
+
+  // Named with the stand-in, it is a file that can't be opened: never b.avi.
+  EXPECT_FALSE(Attributes(stand_in));
+  const auto entry = FindEntry(stand_in, kMaskAll);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->name, "|.avi");
+  EXPECT_EQ(ResolveLongPath(syntax, stand_in), stand_in);
+  EXPECT_FALSE(PinnedFile::Pin(stand_in));
 }
 
 TEST(Win32Rename, MoveNeverReplacesAFileOrFolder) {

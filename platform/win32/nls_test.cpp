@@ -38,11 +38,10 @@ TEST(Win32Nls, ComparesPathsIgnoringCase) {
 
 TEST(Win32Nls, WorkListKeepsTheFirstFormOfEachPath) {
   WorkList work_list;
-  EXPECT_TRUE(work_list.Add("C:\\v\\b.avi"));
-  EXPECT_TRUE(work_list.Add("C:\\v\\A.avi"));
-  EXPECT_FALSE(work_list.Add("c:\\V\\a.AVI"));
-  EXPECT_FALSE(work_list.Add("C:\\v\\B.AVI"));
-  EXPECT_TRUE(work_list.Add("C:\\v\\c.avi"));
+  for (const char* path : {"C:\\v\\b.avi", "C:\\v\\A.avi", "c:\\V\\a.AVI",
+                           "C:\\v\\B.AVI", "C:\\v\\c.avi"}) {
+    work_list.Add(path);
+  }
   const std::vector<std::string> paths(work_list.begin(), work_list.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"C:\\v\\A.avi", "C:\\v\\b.avi",
                                              "C:\\v\\c.avi"}));

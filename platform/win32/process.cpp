@@ -14,16 +14,28 @@ std::vector<std::string> Arguments() {
   return SplitArguments(StrictAnsi(::GetCommandLineW()));
 }
 
+// The ANSI calls would spell a folder the code page can't hold as a
+// look-alike: another folder's codec.txt or files could be taken.
 std::string ModulePath() {
-  std::vector<char> buffer(MAX_PATH);
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), size);
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), size);
     if (n == 0) return {};
     // A cut path fills the whole buffer.
-    if (n < size) return std::string(buffer.data(), n);
+    if (n < size) break;
     buffer.resize(buffer.size() * 2);
   }
+  std::string path = StrictAnsi(buffer.data());
+  if (!HoldsStandIn(path)) return path;
+  // The short form, where the volume has one, names the program's folder
+  // in characters any code page holds.
+  std::vector<wchar_t> short_form(buffer.size());
+  const DWORD n = ::GetShortPathNameW(buffer.data(), short_form.data(),
+                                      static_cast<DWORD>(short_form.size()));
+  if (n == 0 || n >= short_form.size()) return path;
+  std::string short_path = StrictAnsi(short_form.data());
+  return HoldsStandIn(short_path) ? path : short_path;
 }
 
 namespace {
@@ -38,13 +50,15 @@ bool IsAbsolute(const std::string& path) {
 
 std::string AbsolutePath(const std::string& path) {
   if (path.empty() || IsAbsolute(path)) return path;
-  std::vector<char> buffer(MAX_PATH);
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return path;
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD size = static_cast<DWORD>(buffer.size());
     const DWORD n =
-        ::GetFullPathNameA(path.c_str(), size, buffer.data(), nullptr);
+        ::GetFullPathNameW(wide->c_str(), size, buffer.data(), nullptr);
     if (n == 0) return path;
-    if (n < size) return std::string(buffer.data(), n);
+    if (n < size) return StrictAnsi(std::wstring_view(buffer.data(), n));
     // Too small: n is the size needed, terminating zero included.
     buffer.resize(n);
   }

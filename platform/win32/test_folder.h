@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {
@@ -49,24 +50,28 @@ class TestFolder {
   }
 
  private:
+  // In Unicode: names the ANSI code page can't hold go as well.
   static void Remove(const std::string& folder) {
-    WIN32_FIND_DATAA data;
+    if (const auto wide = Wide(folder)) Remove(*wide);
+  }
+  static void Remove(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
     {
-      const UniqueFind find(::FindFirstFileA((folder + "\\*").c_str(), &data));
+      const UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
       for (bool more = find.valid(); more;
-           more = ::FindNextFileA(find.get(), &data)) {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "\\" + name;
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+           more = ::FindNextFileW(find.get(), &data)) {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
           Remove(path);
         } else {
-          ::DeleteFileA(path.c_str());
+          ::DeleteFileW(path.c_str());
         }
       }
     }
-    ::RemoveDirectoryA(folder.c_str());
+    ::RemoveDirectoryW(folder.c_str());
   }
 
   std::string path_;

@@ -1,7 +1,9 @@
 // Makes a tree of small valid AVI files mixed with other files, for the
-// benchmarks. Usage: make_tree ROOT TEMPLATE.avi AVI_FILES FOLDERS OTHER_FILES
-// The folders are spread two levels deep; names mix letter case so ordering
-// has work to do.
+// benchmarks.
+// Usage: make_tree ROOT TEMPLATE.avi AVI_FILES FOLDERS OTHER_FILES [deep]
+// The folders are spread two levels deep, or with "deep" three to six levels
+// deep; names mix letter case so ordering has work to do. TEMPLATE may be
+// /dev/null for empty files (a tree for memory figures only).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -37,9 +39,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
+  if (argc != 6 && argc != 7) {
     std::fprintf(stderr,
-                 "usage: %s ROOT TEMPLATE.avi AVI_FILES FOLDERS OTHER_FILES\n",
+                 "usage: %s ROOT TEMPLATE.avi AVI_FILES FOLDERS OTHER_FILES "
+                 "[deep]\n",
                  argv[0]);
     return 2;
   }
@@ -50,15 +53,22 @@ int main(int argc, char** argv) {
   const long avi_files = std::atol(argv[3]);
   const long folders = std::atol(argv[4]);
   const long other_files = std::atol(argv[5]);
-  if (avi.empty() || folders <= 0) return 2;
+  const bool deep = argc == 7 && std::string(argv[6]) == "deep";
+  if (!in || folders <= 0) return 2;
 
   MakeFolder(root);
   const long top =
       std::max(1L, static_cast<long>(std::sqrt(static_cast<double>(folders))));
   std::vector<std::string> paths;
   for (long i = 0; i < folders; ++i) {
-    const std::string upper = root + "/Set" + std::to_string(i % top);
+    std::string upper = root + "/Set" + std::to_string(i % top);
     MakeFolder(upper);
+    // Two to five more levels below the set, shared by neighbouring folders.
+    for (long level = 1, span = top; deep && level < 2 + i % 4; ++level) {
+      span *= 4;
+      upper += "/part" + std::to_string((i / span) % 4);
+      MakeFolder(upper);
+    }
     paths.push_back(upper + "/" + (i % 2 ? "disc" : "Disc") +
                     std::to_string(i));
     MakeFolder(paths.back());

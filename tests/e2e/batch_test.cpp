@@ -43,10 +43,11 @@ TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
             "URL   : https://kadotag.example.org/\n"
             "e-mail: kadotag@example.org\n\n"
             "【使い方】\n"
-            "kadotag.exeやショートカットに、\n"
-            "AVIファイルかフォルダをドラッグ＆ドロップしてください。\n"
-            "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。"
-            "\n\n");
+            "kadotag ファイルまたはフォルダ...\n"
+            "AVIファイルかフォルダを指定してください。\n"
+            "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。\n"
+            "Codecテーブル：" +
+                box.codec_table() + "\n\n");
 }
 
 TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
@@ -55,9 +56,11 @@ TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
   box.Write("codec.txt", "XVID\tfrom the current folder\n");
   box.CopyFixture("xvid_64x48.avi", "clip.avi");
   const RunResult run = box.Run({box.work()}, "y\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.output,
-            "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n");
+            "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n"
+            "探した場所：\n" +
+                box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
   EXPECT_EQ(box.Files(), (Files{"clip.avi", "codec.txt"}));
 }
 
@@ -95,7 +98,10 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   // Named twice, once relative to the current folder, and inside the folder.
   const RunResult run = box.Run(
       {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.error,
+            "kadotag: nothing-here.avi: "
+            "そのようなファイルやディレクトリはありません\n");
   const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
   EXPECT_EQ(run.output,
             Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
@@ -133,7 +139,7 @@ TEST(Batch, FilesThatAreNoVideoBringTheOpenWarningAndTheBatchGoesOn) {
   const std::string junk = box.CopyFixture("not_video.avi", "b.avi");
   box.CopyFixture("audio_first_16x16.avi", "c.avi");
   const RunResult run = box.Run({box.work()}, "y\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output.substr(0, 2 * OpenWarning(audio).size()),
             OpenWarning(audio) + OpenWarning(junk));
   EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c(16x16 DivX 5).avi"}));
@@ -146,7 +152,7 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
   const std::string other = box.CopyFixture("xvid_64x48.avi", "other.avi");
   box.MakeFolder("other(64x48 XviD MPEG-4).avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   const std::string warning = "\n\nリネームが出来ませんでした。\n\n";
   EXPECT_NE(run.output.find("[warning] 警告\n" + clip + warning),
             std::string::npos);
@@ -184,11 +190,15 @@ TEST(Batch, ANameWithASuffixGetsASecondOne) {
             (Files{"v(64x48 XviD MPEG-4)(64x48 XviD MPEG-4).avi"}));
 }
 
-TEST(Batch, ArgumentsThatNameNothingEndTheRunSilently) {
+TEST(Batch, ArgumentsThatNameNothingAreReportedAndEndTheRun) {
   Sandbox box;
   const RunResult run = box.Run({box.work() + "/missing.avi", ""});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, "");
+  const std::string missing =
+      ": そのようなファイルやディレクトリはありません\n";
+  EXPECT_EQ(run.error, "kadotag: " + box.work() + "/missing.avi" + missing +
+                           "kadotag: " + missing);
 }
 
 }  // namespace

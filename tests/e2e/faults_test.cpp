@@ -36,7 +36,7 @@ const std::string kOpenFailure =
     "。";
 const std::string kRenameFailure = "\n\nリネームが出来ませんでした。";
 const std::string kTableError =
-    "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n";
+    "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n探した場所：\n";
 const std::string kXvid = "(64x48 XviD MPEG-4).avi";
 
 // How the program is held back. Root passes permission bits, so "unreadable"
@@ -257,7 +257,7 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   ASSERT_TRUE(live.Answer("y"));
   ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
   ASSERT_TRUE(live.Answer("y"));
-  EXPECT_EQ(live.Finish(), 0);
+  EXPECT_EQ(live.Finish(), 1);
   EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/2.avi" +
                              kOpenFailure),
             std::string::npos)
@@ -326,7 +326,7 @@ TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
     GTEST_SKIP() << "no mount namespace here to make a folder read-only";
   }
   const Outcome run = RunConfined(box, {box.work()}, "y\ny\n", confinement);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("[warning] 警告\n" + stuck + kRenameFailure),
             std::string::npos)
       << run.output;
@@ -341,7 +341,7 @@ TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
   const std::string path = box.CopyFixture("xvid_64x48.avi", name);
   box.CopyFixture("xvid_64x48.avi", "z.avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find("[warning] 警告\n" + path + kRenameFailure),
             std::string::npos);
   EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
@@ -405,7 +405,7 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
   // Found in the folder, and named directly.
   const RunResult run = box.Run({box.work() + "/in", fifo, device}, "y\n");
   ASSERT_NE(run.exit_code, -2) << "hung";
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos);
   EXPECT_NE(run.output.find(device + kOpenFailure), std::string::npos);
   EXPECT_EQ(box.Files(),
@@ -472,7 +472,7 @@ TEST(Faults, ArgumentsOfTenThousandBytesAreTakenWhole) {
   ASSERT_EQ(named.size(), 10000u);
   const std::string nothing = "/" + std::string(9999, 'q');
   const RunResult run = box.Run({nothing, named}, "y\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Count(run.output, kQuestionPrompt), 1u) << run.output;
   EXPECT_EQ(box.Files(), (Files{"x" + kXvid}));
 }
@@ -533,8 +533,8 @@ TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
     }
     box.CopyFixture("xvid_64x48.avi", "x.avi");
     const Outcome run = RunConfined(box, {box.work()}, "y\n", confinement);
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, kTableError);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output.substr(0, kTableError.size()), kTableError);
     EXPECT_EQ(box.Files(), (Files{"x.avi"}));
   }
 }
@@ -553,7 +553,7 @@ TEST(Faults, TruncatedAndCorruptAviFilesAreWarnedAboutAndTheBatchGoesOn) {
   box.Write("empty.avi", "");
   box.Write("zz_last.avi", real);
   const RunResult run = box.Run({box.work()}, "y\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Count(run.output, kOpenFailure), 7u) << run.output;
   EXPECT_EQ(box.Files(),
             (Files{"cut_at_512.avi", "cut_at_64.avi", "empty.avi",

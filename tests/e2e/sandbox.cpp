@@ -55,6 +55,11 @@ Sandbox::Sandbox() {
   fs::create_directories(work());
   fs::copy_file(KADOTAG_PROGRAM, program());
   fs::copy_file(std::string(KADOTAG_SOURCE_DIR) + "/codec.txt", codec_table());
+  fs::copy(KADOTAG_CATALOGUES, root_ + "/bin/locale",
+           fs::copy_options::recursive);
+  ::setenv("LANGUAGE", "ja", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
 }
 
 Sandbox::~Sandbox() {
@@ -106,10 +111,12 @@ std::vector<std::string> Sandbox::Files() const {
 }
 
 RunResult Sandbox::Run(const std::vector<std::string>& arguments,
-                       std::string_view input, std::string cwd) const {
+                       std::string_view input, std::string cwd,
+                       const Environment& env) const {
   if (cwd.empty()) cwd = work();
   const std::string input_path = root_ + "/stdin";
   const std::string output_path = root_ + "/stdout";
+  const std::string error_path = root_ + "/stderr";
   WriteBytes(input_path, input);
 
   std::vector<char*> argv;
@@ -124,9 +131,18 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
     const int in = ::open(input_path.c_str(), O_RDONLY);
     const int out =
         ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::chdir(cwd.c_str()) != 0) {
+    const int err =
+        ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 ||
+        ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) {
       ::_exit(127);
+    }
+    for (const auto& [name, value] : env) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -141,6 +157,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       result.output = ReadFile(output_path);
+      result.error = ReadFile(error_path);
       result.exit_code = -2;  // hung
       return result;
     }
@@ -149,6 +166,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
   result.exit_code =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.output = ReadFile(output_path);
+  result.error = ReadFile(error_path);
   return result;
 }
 

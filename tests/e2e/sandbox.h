@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kadotag::e2e {
@@ -12,11 +14,20 @@ namespace kadotag::e2e {
 struct RunResult {
   int exit_code = -1;
   std::string output;  // standard output
+  std::string error;   // standard error
 };
+
+// Variables set for one run; nothing as the value unsets one.
+using Environment =
+    std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 class Sandbox {
  public:
-  Sandbox();  // the repository's codec.txt lies beside the program
+  // The repository's codec.txt and the built catalogues lie beside the
+  // program. Programs started from here on speak Japanese (LANGUAGE=ja) and
+  // find the user's codec table in config() (XDG_CONFIG_HOME), so neither
+  // the tester's locale nor the tester's own table counts.
+  Sandbox();
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
@@ -26,6 +37,10 @@ class Sandbox {
   std::string work() const { return root_ + "/work"; }
   std::string program() const { return root_ + "/bin/kadotag"; }
   std::string codec_table() const { return root_ + "/bin/codec.txt"; }
+  std::string config() const { return root_ + "/config"; }
+  std::string user_codec_table() const {
+    return config() + "/kadotag/codec.txt";
+  }
 
   // Paths relative to work(); folders on the way are made.
   std::string Write(std::string_view relative, std::string_view bytes) const;
@@ -37,16 +52,20 @@ class Sandbox {
   std::vector<std::string> Files() const;
 
   // Runs the program with arguments and input on standard input (closed
-  // after it), in folder cwd (work() when empty). Gives up after 60 s.
+  // after it), in folder cwd (work() when empty), with the environment
+  // changed by env. Gives up after 60 s.
   RunResult Run(const std::vector<std::string>& arguments,
-                std::string_view input = {}, std::string cwd = {}) const;
+                std::string_view input = {}, std::string cwd = {},
+                const Environment& env = {}) const;
 
  private:
   std::string root_;
 };
 
-// The question the terminal dialog asks after a Yes/No/Cancel box.
-inline const std::string kQuestionPrompt = "(y)es / (n)o / (c)ancel [n]: ";
+// The question the terminal dialog asks after a Yes/No/Cancel box, in
+// Japanese as the sandbox's programs speak.
+inline const std::string kQuestionPrompt =
+    "(y)はい / (n)いいえ / (c)キャンセル [n]: ";
 
 // How often needle stands in text, occurrences not overlapping.
 std::size_t Count(const std::string& text, const std::string& needle);

@@ -160,6 +160,9 @@ def install(folder, with_table):
     os.makedirs(folder, exist_ok=True)
     for program in ("kadotag", "kadotag-gtk"):
         shutil.copy2(os.path.join(BUILD, program), folder)
+    # The catalogues beside the programs, where they look for their texts.
+    shutil.copytree(os.path.join(BUILD, "locale"),
+                    os.path.join(folder, "locale"))
     if with_table:
         shutil.copyfile(os.path.join(BUILD, "codec.txt"),
                         os.path.join(folder, "codec.txt"))
@@ -228,6 +231,8 @@ def run_case(case, check):
     for n, (box, want) in enumerate(zip(shown, expected), 1):
         if want.get("terminal"):
             head, text = terminal_box(terminal.stdout)
+            # The usage line names the program that shows it.
+            text = text.replace("\nkadotag ", "\nkadotag-gtk ")
             want = dict(want, caption=head.split(" ", 1)[1], text=text)
             check(head.startswith(TERMINAL_TAGS[want["icon"]] + " "),
                   f"terminal box {head!r}")

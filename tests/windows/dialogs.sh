@@ -310,6 +310,41 @@ case_so_folder() {
   end
 }
 
+# While the question waits, another AVI or a folder takes the probed file's
+# place (the pilot moves them before it answers): Yes then renames nothing.
+case_swapped_while_asked() {
+  local clips=$work/swap
+  mkdir -p "$clips/folder"
+  cp "$data/xvid_64x48.avi" "$clips/a.avi"
+  cp "$data/rgb_32x24.avi" "$clips/other.avi"
+  cp "$data/xvid_64x48.avi" "$clips/b.avi"
+  local dir
+  dir=$(winpath "$clips")
+  local -a swaps=(
+    "another-file a $dir\\a.avi>$dir\\probed-a.avi;$dir\\other.avi>$dir\\a.avi"
+    "a-folder b $dir\\b.avi>$dir\\probed-b.avi;$dir\\folder>$dir\\b.avi")
+  local swap what stem moves
+  for swap in "${swaps[@]}"; do
+    read -r what stem moves <<<"$swap"
+    begin "swapped-for-$what"
+    KADOTAG_PILOT_MOVES=$moves run yes,ok "$dir\\$stem.avi"
+    expect_box 1 "Kadotag (1/1)" \
+      "$(proposal "$dir\\$stem.avi" 64 48 XVID "XviD MPEG-4" "$stem(64x48 XviD MPEG-4).avi")" \
+      "$question pressed=6"
+    expect_box 2 "警告" "$dir\\$stem.avi$rename_warning" "$warning_box"
+    expect_end 2
+    expect_no_file "$clips/$stem(64x48 XviD MPEG-4).avi"
+    expect_file "$clips/probed-$stem.avi"
+    if [ "$what" = a-folder ]; then
+      [ -d "$clips/b.avi" ] || fail "the folder put in b.avi's place"
+    else
+      cmp -s "$data/rgb_32x24.avi" "$clips/a.avi" ||
+        fail "the file put in a.avi's place"
+    fi
+    end
+  done
+}
+
 # Names that code page 932 can't hold: Windows would hand them over as
 # look-alikes (한.avi as ?.avi, a wildcard; é.avi as e.avi). Each brings the
 # cannot-open warning under a spelling with "?" where the character was, and
@@ -362,6 +397,40 @@ case_look_alike_names() {
   end
 }
 
+# The current folder and the program's folder named with a character code
+# page 932 can't hold, beside folders of their look-alike names.
+case_look_alike_folders() {
+  begin look-alike-current-folder
+  local base=$work/alike-folders
+  mkdir -p "$base/é" "$base/e"
+  cp "$data/xvid_64x48.avi" "$base/é/a.avi"
+  cp "$data/xvid_64x48.avi" "$base/e/a.avi"
+  local dir
+  dir=$(winpath "$base")
+  (cd "$base/é" && run ok a.avi)
+  out=$work/out-$case_name
+  expect_box 1 "警告" "$dir\\?\\a.avi$open_warning" "$warning_box"
+  expect_end 1
+  end
+
+  # The program reads the codec.txt beside it, not the look-alike's.
+  begin look-alike-program-folder
+  mkdir -p "$base/app-é" "$base/app-e"
+  cp "$build/kadotag.exe" "$app/codec.txt" "$base/app-é/"
+  printf 'XVID\tlook-alike\r\n' >"$base/app-e/codec.txt"
+  local saved_app=$app
+  app=$base/app-é
+  run no "$dir\\e\\a.avi"
+  app=$saved_app
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$dir\\e\\a.avi" 64 48 XVID "XviD MPEG-4" "a(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=7"
+  expect_end 1
+  expect_file "$base/é/a.avi"
+  expect_file "$base/e/a.avi"
+  end
+}
+
 # Two links back into a dropped folder (made on the Unix side of the wine
 # drive): each folder is walked once, so the walk ends and each file is
 # offered once.
@@ -395,7 +464,9 @@ case $which_cases in
     case_short_names
     case_long_argument_and_name_bytes
     case_so_folder
+    case_swapped_while_asked
     case_look_alike_names
+    case_look_alike_folders
     case_folder_links
     ;;
   plain)

@@ -8,6 +8,9 @@
 //     a line to OUTDIR\boxes.txt (buttons, default, owner, icon, pressed);
 //     the last line there is the exit code.
 //     The program's command line is the pilot's own from PROGRAM on.
+//     KADOTAG_PILOT_MOVES="FROM>TO;FROM>TO..." (Windows paths) changes the
+//     tree while the first box waits: the moves are made, in order, before
+//     it is answered.
 //   pilot shortpath PATH
 //     Prints the path's 8.3 form.
 #define WIN32_LEAN_AND_MEAN
@@ -245,6 +248,27 @@ std::wstring CommandLineFrom(int index) {
   return p;
 }
 
+// Makes the moves of KADOTAG_PILOT_MOVES; false when one fails.
+bool MakeMoves() {
+  char moves[4096];
+  const DWORD n =
+      ::GetEnvironmentVariableA("KADOTAG_PILOT_MOVES", moves, sizeof moves);
+  if (n == 0) return true;
+  if (n >= sizeof moves) return false;
+  std::string list(moves, n);
+  std::replace(list.begin(), list.end(), ';', ',');
+  for (const std::string& move : SplitCommas(list)) {
+    const std::size_t arrow = move.find('>');
+    if (arrow == std::string::npos ||
+        !::MoveFileA(move.substr(0, arrow).c_str(),
+                     move.substr(arrow + 1).c_str())) {
+      std::fprintf(stderr, "pilot: cannot move %s\n", move.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 int Run(const std::string& out_dir, const std::string& answer_list) {
   const std::vector<std::string> answers = SplitCommas(answer_list);
   std::wstring command_line = CommandLineFrom(4);
@@ -304,6 +328,10 @@ int Run(const std::string& out_dir, const std::string& answer_list) {
       id = box.buttons.empty() ? IDCANCEL : box.buttons.front().id;
     } else {
       line += " pressed=" + std::to_string(id);
+    }
+    if (boxes == 1 && !MakeMoves()) {
+      line += " moves=failed";
+      ok = false;
     }
     log += line + "\n";
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),

@@ -1,12 +1,16 @@
 // The message box as a GTK 3 message dialog.
 #include <gtk/gtk.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/fill_in.h"
 #include "platform/platform.h"
 #include "platform/posix/gtk/program_icon.h"
+#include "platform/posix/gtk/toolkit.h"
+#include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
 namespace {
@@ -15,26 +19,22 @@ namespace {
 // ask anything, so it ends here: a question that can't be shown must not
 // count as an answer.
 void StartToolkitOrExit() {
-  if (gdk_display_get_default() != nullptr) return;
-  // Never argv: GTK would take --display and --gtk-* out of it, and those
-  // are file names here.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* const display = std::getenv("DISPLAY");
-    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') &&
-        (wayland == nullptr || *wayland == '\0')) {
-      std::fputs(
-          "kadotag-gtk: no display to show its boxes on (DISPLAY is not set)\n",
-          stderr);
-    } else {
-      std::fprintf(stderr, "kadotag-gtk: cannot open display %s\n",
-                   display != nullptr && *display != '\0' ? display : wayland);
-    }
-    std::exit(2);
-  }
-  // GTK's start sets the class from the program's name; this one wins.
-  gdk_set_program_class("Kadotag");
-  UseProgramIcon();
+  if (StartToolkit()) return;
+  const char* const display = std::getenv("DISPLAY");
+  const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string line =
+      (display == nullptr || *display == '\0') &&
+              (wayland == nullptr || *wayland == '\0')
+          ? FillIn(Translate("%s: no display to show its boxes on (DISPLAY "
+                             "is not set)\n"),
+                   {program_invocation_short_name})
+          : FillIn(
+                Translate("%s: cannot open display %s\n"),
+                {program_invocation_short_name,
+                 ForDisplay(display != nullptr && *display != '\0' ? display
+                                                                   : wayland)});
+  std::fputs(line.c_str(), stderr);
+  std::exit(ExitStatus(Outcome::kNoDisplay));
 }
 
 // Text as GTK takes it: UTF-8. Names were escaped for display before they
@@ -198,6 +198,17 @@ class Dialog {
 
 }  // namespace
 
+bool StartToolkit() {
+  if (gdk_display_get_default() != nullptr) return true;
+  // Never argv: GTK would take --display and --gtk-* out of it, and those
+  // are file names here.
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK's start sets the class from the program's name; this one wins.
+  gdk_set_program_class("Kadotag");
+  UseProgramIcon();
+  return true;
+}
+
 int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style) {
   StartToolkitOrExit();
@@ -228,6 +239,12 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
     default:  // Escape, the window closed, or Cancel
       return question ? kIdCancel : kIdOk;
   }
+}
+
+// A warning box of its own for each path, shown before the questions.
+void ReportMissingPath(const std::string& path) {
+  ShowMessageBox(ForDisplay(path) + "\n\n" + MissingPathReason(path),
+                 Translate("Warning"), kMbIconWarning);
 }
 
 }  // namespace kadotag::platform

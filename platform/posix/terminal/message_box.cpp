@@ -1,9 +1,13 @@
 // The message box as a terminal dialog: the box on standard output, the
-// answers one line each from standard input.
+// answers one line each from standard input; other reports on standard
+// error.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/fill_in.h"
 #include "platform/platform.h"
+#include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
 namespace {
@@ -43,9 +47,10 @@ bool ReadAnswer(std::string& line) {
 int AskYesNoCancel(unsigned style) {
   const int default_id = (style & kMbDefButton2) ? kIdNo : kIdYes;
   for (std::string answer;;) {
-    std::fputs("(y)es / (n)o / (c)ancel [", stdout);
-    std::fputs(default_id == kIdNo ? "n" : "y", stdout);
-    std::fputs("]: ", stdout);
+    std::fputs(FillIn(Translate("(y)es / (n)o / (c)ancel [%s]: "),
+                      {default_id == kIdNo ? "n" : "y"})
+                   .c_str(),
+               stdout);
     // Nobody sees the question any more (the reader went away): no answer.
     if (std::fflush(stdout) != 0) return 0;
     if (!ReadAnswer(answer)) {
@@ -89,6 +94,14 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   std::fputs("\n", stdout);
   std::fflush(stdout);
   return kIdOk;
+}
+
+void ReportMissingPath(const std::string& path) {
+  const std::string line =
+      FillIn("%s: %s: %s\n", {program_invocation_short_name, ForDisplay(path),
+                              MissingPathReason(path)});
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace kadotag::platform

@@ -1,0 +1,140 @@
+// Options, exit statuses, the user's codec table and the usage texts of the
+// Linux programs.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fill_in.h"
+#include "platform/platform.h"
+#include "platform/posix/missing_path.h"
+#include "platform/posix/options.h"
+
+namespace kadotag::platform {
+namespace {
+
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+int ExitStatus(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kDone:
+      return 0;
+    case Outcome::kFileFailed:
+      return 1;
+    case Outcome::kUsageError:
+    case Outcome::kNoCodecTable:
+    case Outcome::kNoDisplay:
+      return 2;
+  }
+  return 2;
+}
+
+CommandLine ReadCommandLine(const std::string& table_path) {
+  Options options = ParseOptions(Arguments());
+  const std::string program = program_invocation_short_name;
+  switch (options.request) {
+    case Options::Request::kRun:
+      return {std::move(options.paths), std::nullopt};
+    case Options::Request::kHelp:
+      Print(stdout,
+            FillIn(Translate(
+                       "Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
+                       "Offers each AVI file named, and each one in a named "
+                       "folder or its\n"
+                       "subfolders, for a new name that carries its frame "
+                       "size and codec\n"
+                       "name, and renames it when the answer is yes.\n"
+                       "With no argument, shows the about box.\n"
+                       "\n"
+                       "  -h, --help     show this help and exit\n"
+                       "      --version  show the version and exit\n"
+                       "  --             end the options: every argument "
+                       "after it is a path,\n"
+                       "                 even one that starts with '-' (or "
+                       "write ./-name.avi)\n"
+                       "\n"
+                       "Each question is answered with Yes (rename), No "
+                       "(skip, the default)\n"
+                       "or Cancel (stop the batch).\n"
+                       "\n"
+                       "Codec table in use: %s\n"
+                       "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
+                       "(by default\n"
+                       "  ~/.config/kadotag/codec.txt) when it exists, else "
+                       "the table beside\n"
+                       "  the program.\n"
+                       "\n"
+                       "Exit status:\n"
+                       "  0  the batch ran to its end, or was cancelled\n"
+                       "  1  a file could not be opened or renamed, or a "
+                       "named path did not exist\n"
+                       "  2  usage error, missing or unreadable codec table, "
+                       "or no display\n"),
+                   {program, ForDisplay(table_path)}));
+      return {{}, Outcome::kDone};
+    case Options::Request::kVersion:
+      Print(stdout, program + " 1.00\n");
+      return {{}, Outcome::kDone};
+    case Options::Request::kUsageError:
+      Print(stderr, FillIn(Translate("%s: unrecognized option '%s'\n"
+                                     "Try '%s --help' for more information.\n"),
+                           {program, ForDisplay(options.wrong), program}));
+      return {{}, Outcome::kUsageError};
+  }
+  return {{}, Outcome::kUsageError};
+}
+
+std::optional<std::string> UserCodecTablePath() {
+  // Relative values are not meant to count, as the XDG base directories
+  // have it.
+  std::string folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME");
+      config != nullptr && config[0] == '/') {
+    folder = config;
+  } else if (const char* home = std::getenv("HOME");
+             home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.config";
+  } else {
+    return std::nullopt;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder != "/") folder += '/';
+  return folder + "kadotag/codec.txt";
+}
+
+std::string UsageText(const std::string& table_path) {
+  return FillIn(Translate("[How to use]\n"
+                          "%s FILE-OR-FOLDER...\n"
+                          "Name AVI files or folders.\n"
+                          "For a folder, AVI files are looked for in its "
+                          "subfolders too.\n"
+                          "Codec table: %s"),
+                {program_invocation_short_name, ForDisplay(table_path)});
+}
+
+std::string PlacesLookedAtText(const std::vector<std::string>& places) {
+  std::string text = "\n\n";
+  text += Translate("Looked for:");
+  for (const std::string& place : places) {
+    text += "\n";
+    text += ForDisplay(place);
+  }
+  return text;
+}
+
+std::string MissingPathReason(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    return std::strerror(errno);
+  }
+  return Translate("No such file or directory");
+}
+
+}  // namespace kadotag::platform

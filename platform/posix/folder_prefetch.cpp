@@ -1,0 +1,228 @@
+// Folder listings ahead of the walk. Worker threads read the folders below
+// the walk's root, each whole, and keep them until the walk's FolderListing
+// of that folder takes them: a cold disk serves many outstanding reads at
+// once where the walk alone would ask for one at a time, and with warm
+// caches the reading is off the walk's thread.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/posix/folder_read.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/posix/worker_thread.h"
+
+namespace kadotag::platform {
+namespace {
+
+// Enough threads to keep a disk's queue full; more only add contention.
+constexpr std::size_t kMaxThreads = 16;
+// Folders waiting to be read; a subtree beyond is read by the walk.
+constexpr std::size_t kMaxPending = 1 << 16;
+// Listings read and not yet taken; the workers wait beyond this.
+constexpr std::size_t kMaxHeldBytes = 16 << 20;
+
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+// Blocks this thread has read from a disk so far.
+long DiskReads() {
+  struct rusage usage;
+  return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : 0;
+}
+
+uint32_t AttributesOf(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
+  auto read = std::make_unique<FolderRead>();
+  UniqueFd fd(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return read;
+  read->open = true;
+  struct stat st;
+  if (::fstat(fd.get(), &st) == 0)
+    read->identity = FolderId{st.st_dev, st.st_ino};
+  alignas(LinuxDirent64) char buffer[32768];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd.get(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+      at += entry->d_reclen;
+      uint32_t attributes = 0;
+      if (entry->d_type == DT_DIR) {
+        attributes = kAttrDirectory;
+      } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        // Only here is the type unknown; a link is what it leads to.
+        if (::fstatat(fd.get(), entry->d_name, &st, 0) == 0) {
+          attributes = AttributesOf(st);
+        }
+      }
+      read->names.append(entry->d_name, std::strlen(entry->d_name) + 1);
+      read->attributes.push_back(attributes);
+    }
+  }
+  return read;
+}
+
+struct FolderPrefetch::Impl {
+  enum class State { kPending, kReading, kRead };
+  struct Slot {
+    State state = State::kPending;
+    std::unique_ptr<FolderRead> read;
+  };
+
+  std::mutex mutex;
+  std::condition_variable work;
+  // Last in, first out: the workers go deep first, as the walk does.
+  std::vector<std::string> pending;
+  std::unordered_map<std::string, Slot> slots;
+  // Folders whose subfolders were handed on: a link back up ends there.
+  std::set<FolderId> seen;
+  std::size_t held_bytes = 0;
+  bool stop = false;
+  std::vector<WorkerThread> threads;
+
+  // With the lock held.
+  void Start() {
+    WorkerThread thread;
+    // Without a thread the walk reads on its own.
+    if (thread.Start([this] { Work(); })) threads.push_back(std::move(thread));
+  }
+
+  bool HasWork() const {
+    return !pending.empty() && held_bytes < kMaxHeldBytes;
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      // Idle workers stay for folders the walk may hand on later.
+      work.wait(lock, [this] { return stop || HasWork(); });
+      if (stop) break;
+      std::string folder = std::move(pending.back());
+      pending.pop_back();
+      const auto slot = slots.find(folder);
+      // Taken by the walk meanwhile.
+      if (slot == slots.end() || slot->second.state != State::kPending)
+        continue;
+      slot->second.state = State::kReading;
+      lock.unlock();
+      std::unique_ptr<FolderRead> read = Read(folder, lock);
+      // The walk may have read it itself meanwhile: then this one goes.
+      const auto read_slot = slots.find(folder);
+      if (read_slot != slots.end() &&
+          read_slot->second.state == State::kReading) {
+        held_bytes += read->bytes();
+        read_slot->second = Slot{State::kRead, std::move(read)};
+      }
+    }
+  }
+
+  // Reads folder without the lock and returns with it held, its subfolders
+  // handed on to the workers.
+  std::unique_ptr<FolderRead> Read(const std::string& folder,
+                                   std::unique_lock<std::mutex>& lock) {
+    const long disk_reads = DiskReads();
+    std::unique_ptr<FolderRead> read = ReadFolder(folder);
+    const bool waited = DiskReads() != disk_reads;
+    lock.lock();
+    if (stop || !read->identity || !seen.insert(*read->identity).second) {
+      return read;
+    }
+    std::vector<std::string> subfolders;
+    std::size_t index = 0;
+    for (const char* name = read->names.data();
+         name != read->names.data() + read->names.size();
+         name += std::strlen(name) + 1, ++index) {
+      if ((read->attributes[index] & kAttrDirectory) &&
+          std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+        subfolders.push_back(folder + name + "/");
+      }
+    }
+    // The first subfolders are the ones the walk needs soonest.
+    const std::size_t room =
+        kMaxPending - std::min(kMaxPending, pending.size());
+    std::size_t handed_on = 0;
+    for (std::size_t i = std::min(room, subfolders.size()); i-- > 0;) {
+      if (slots.try_emplace(subfolders[i]).second) {
+        pending.push_back(std::move(subfolders[i]));
+        ++handed_on;
+      }
+    }
+    // Only a read that had to go to the disk calls for more threads: with
+    // warm caches they would take the walk's processor time instead.
+    if (waited && pending.size() > threads.size() &&
+        threads.size() < kMaxThreads) {
+      Start();
+    }
+    for (std::size_t i = 0; i < std::min(handed_on, threads.size()); ++i) {
+      work.notify_one();
+    }
+    return read;
+  }
+};
+
+std::unique_ptr<FolderRead> TakeFolderRead(FolderPrefetch::Impl& prefetch,
+                                           const std::string& folder) {
+  using State = FolderPrefetch::Impl::State;
+  std::unique_lock<std::mutex> lock(prefetch.mutex);
+  const auto slot = prefetch.slots.find(folder);
+  if (slot != prefetch.slots.end() && slot->second.state == State::kRead) {
+    std::unique_ptr<FolderRead> read = std::move(slot->second.read);
+    prefetch.held_bytes -= read->bytes();
+    prefetch.slots.erase(slot);
+    prefetch.work.notify_one();
+    return read;
+  }
+  // Not read yet, or never to be (reached through a link): read here, its
+  // subfolders handed on all the same. Never wait for a worker: one kept
+  // from the processor would hold up the walk, and a read of a folder that
+  // a worker is reading waits for the same disk reads at most.
+  if (slot != prefetch.slots.end()) prefetch.slots.erase(slot);
+  lock.unlock();
+  return prefetch.Read(folder, lock);
+}
+
+FolderPrefetch::FolderPrefetch(const std::string& root)
+    : impl_(std::make_unique<Impl>()) {
+  std::string folder = root;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->slots.try_emplace(folder);
+  impl_->pending.push_back(std::move(folder));
+  impl_->Start();
+}
+
+FolderPrefetch::~FolderPrefetch() {
+  std::vector<WorkerThread> threads;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stop = true;
+    // No worker starts another once stop is set.
+    threads.swap(impl_->threads);
+  }
+  impl_->work.notify_all();
+  for (WorkerThread& thread : threads) thread.Join();
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,165 @@
+// Listings read ahead by the prefetch threads are the listings the walk
+// would have read itself, and the threads are gone with the prefetch.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+namespace {
+namespace fs = std::filesystem;
+
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+struct Listed {
+  std::string folder;
+  bool open = false;
+  std::optional<FolderId> identity;
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  bool operator==(const Listed& other) const {
+    return folder == other.folder && open == other.open &&
+           identity == other.identity && entries == other.entries;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Listed& listed) {
+  out << listed.folder << (listed.open ? "" : " (not open)") << ":";
+  for (const auto& [name, attributes] : listed.entries) {
+    out << " " << name << "/" << attributes;
+  }
+  return out;
+}
+
+// Every listing in the order the batch's walk reads them: depth first,
+// links followed, each folder once.
+std::vector<Listed> Walk(const std::string& root, FolderPrefetch* prefetch,
+                         std::size_t stop_after = SIZE_MAX) {
+  std::vector<Listed> walked;
+  std::set<FolderId> seen;
+  std::vector<std::string> pending{root};
+  while (!pending.empty() && walked.size() < stop_after) {
+    std::string dir = std::move(pending.back());
+    pending.pop_back();
+    FolderListing listing(dir, kMaskNoVolume, prefetch);
+    Listed listed{dir, listing.is_open(), listing.identity(), {}};
+    const std::size_t subfolders = pending.size();
+    if (listed.identity && seen.insert(*listed.identity).second) {
+      while (const auto entry = listing.Next()) {
+        listed.entries.emplace_back(entry->name, entry->attributes);
+        if ((entry->attributes & kAttrDirectory) && entry->name != "." &&
+            entry->name != "..") {
+          pending.push_back(dir + entry->name + "/");
+        }
+      }
+    }
+    std::reverse(pending.begin() + subfolders, pending.end());
+    walked.push_back(std::move(listed));
+  }
+  return walked;
+}
+
+class FolderPrefetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        fs::temp_directory_path().string() + "/kadotag-prefetch-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+  }
+  void TearDown() override {
+    ::chmod((root_ + "locked").c_str(), 0755);
+    fs::remove_all(root_);
+  }
+  void Touch(const std::string& relative) const {
+    fs::create_directories(fs::path(root_ + relative).parent_path());
+    std::ofstream(root_ + relative) << "x";
+  }
+  // Wide and deep, with links across, up and nowhere, a FIFO and a folder
+  // that can't be listed (where the system lets the test make one).
+  void MakeTree() const {
+    for (int i = 0; i < 60; ++i) {
+      const std::string folder = "wide/d" + std::to_string(i) + "/";
+      Touch(folder + "clip.avi");
+      Touch(folder + "Other.AVI");
+      Touch(folder + "notes.txt");
+      fs::create_directories(root_ + folder + "sub/inner");
+    }
+    std::string deep = "deep";
+    for (int i = 0; i < 120; ++i) deep += "/l";
+    Touch(deep + "/bottom.avi");
+    fs::create_directories(root_ + "links");
+    fs::create_directory_symlink("..", root_ + "links/up");
+    fs::create_directory_symlink("../wide/d5", root_ + "links/side");
+    fs::create_symlink("../nowhere", root_ + "links/dangling.avi");
+    fs::create_symlink("../wide/d1/clip.avi", root_ + "links/file.avi");
+    ASSERT_EQ(::mkfifo((root_ + "links/fifo.avi").c_str(), 0600), 0);
+    Touch("locked/hidden.avi");
+    ::chmod((root_ + "locked").c_str(), 0);
+  }
+  std::string root_;
+};
+
+TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
+  MakeTree();
+  const std::vector<Listed> alone = Walk(root_, nullptr);
+  ASSERT_GT(alone.size(), 300u);
+  // Links were followed and the cycle ended.
+  EXPECT_NE(std::find_if(alone.begin(), alone.end(),
+                         [&](const Listed& l) {
+                           return l.folder == root_ + "links/side/";
+                         }),
+            alone.end());
+  for (const bool head_start : {false, true}) {
+    SCOPED_TRACE(head_start ? "listings ready before the walk" : "at once");
+    FolderPrefetch prefetch(root_);
+    if (head_start) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<Listed> ahead = Walk(root_, &prefetch);
+    ASSERT_EQ(ahead.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      ASSERT_EQ(ahead[i], alone[i]) << "listing " << i;
+    }
+  }
+  // A root given without its delimiter is the same root.
+  FolderPrefetch prefetch(root_.substr(0, root_.size() - 1));
+  EXPECT_EQ(Walk(root_, &prefetch), alone);
+}
+
+TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
+  MakeTree();
+  const std::size_t before = ThreadCount();
+  for (const std::size_t stop_after :
+       {std::size_t{0}, std::size_t{1}, std::size_t{50}, SIZE_MAX}) {
+    {
+      FolderPrefetch prefetch(root_);
+      Walk(root_, &prefetch, stop_after);
+    }
+    EXPECT_EQ(ThreadCount(), before) << "walk stopped after " << stop_after;
+  }
+  // A root that can't be listed: nothing to read, nothing left.
+  {
+    FolderPrefetch prefetch(root_ + "missing");
+    EXPECT_FALSE(
+        FolderListing(root_ + "missing/", kMaskNoVolume, &prefetch).is_open());
+  }
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+}  // namespace
+}  // namespace kadotag::platform

@@ -1,0 +1,37 @@
+#include "platform/posix/options.h"
+
+#include <string_view>
+
+namespace kadotag::platform {
+namespace {
+
+// "--he" stands for "--help" as long as no other option starts so.
+bool Abbreviates(std::string_view argument, std::string_view option) {
+  return argument.size() > 2 && argument.size() <= option.size() &&
+         option.compare(0, argument.size(), argument) == 0;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  bool options_ended = false;
+  for (const std::string& argument : arguments) {
+    if (options_ended || argument.empty() || argument[0] != '-') {
+      options.paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "-h" || Abbreviates(argument, "--help")) {
+      return {Options::Request::kHelp, {}, {}};
+    } else if (Abbreviates(argument, "--version")) {
+      return {Options::Request::kVersion, {}, {}};
+    } else {
+      return {Options::Request::kUsageError, {}, argument};
+    }
+  }
+  return options;
+}
+
+}  // namespace kadotag::platform

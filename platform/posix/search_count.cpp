@@ -1,0 +1,29 @@
+#include "platform/posix/search_count.h"
+
+#include "platform/fill_in.h"
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+namespace {
+
+std::string Grouped(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, ",");
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::string SearchCountText(std::size_t folders, std::size_t avi_files) {
+  const char* const folder_text =
+      folders == 1 ? Translate("%s folder") : Translate("%s folders");
+  const char* const file_text =
+      avi_files == 1 ? Translate("%s AVI file") : Translate("%s AVI files");
+  return FillIn(Translate("Searching... %s, %s"),
+                {FillIn(folder_text, {Grouped(folders)}),
+                 FillIn(file_text, {Grouped(avi_files)})});
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,72 @@
+#include "platform/posix/terminal/search_progress.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/search_count.h"
+
+namespace kadotag::platform {
+namespace {
+
+// Often enough to look alive, seldom enough to cost nothing.
+constexpr auto kRedraw = std::chrono::milliseconds(100);
+constexpr char kClearLine[] = "\r\033[K";
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(int fd,
+                                   std::chrono::steady_clock::duration delay)
+    : fd_(fd),
+      terminal_(::isatty(fd) == 1),
+      next_draw_(std::chrono::steady_clock::now() + delay) {}
+
+TerminalProgress::~TerminalProgress() { Finish(); }
+
+void TerminalProgress::FolderSearched(std::size_t avi_files) {
+  ++folders_;
+  avi_files_ += avi_files;
+  if (!terminal_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_draw_) return;
+  next_draw_ = now + kRedraw;
+  Write("\r" + SearchCountText(folders_, avi_files_) + "\033[K");
+  shown_ = true;
+}
+
+void TerminalProgress::Finish() {
+  if (shown_) Write(kClearLine);
+  shown_ = false;
+  terminal_ = false;
+}
+
+void TerminalProgress::Write(const std::string& bytes) const {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t n = ::write(fd_, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += static_cast<std::size_t>(n);
+  }
+}
+
+// The terminal program's count goes to standard error, and only once
+// collecting has taken a second: short runs show nothing.
+struct SearchProgress::Impl {
+  TerminalProgress line{STDERR_FILENO, std::chrono::seconds(1)};
+};
+
+SearchProgress::SearchProgress() : impl_(std::make_unique<Impl>()) {}
+SearchProgress::~SearchProgress() = default;
+
+bool SearchProgress::FolderSearched(std::size_t avi_files) {
+  impl_->line.FolderSearched(avi_files);
+  return true;
+}
+
+void SearchProgress::Finish() { impl_->line.Finish(); }
+
+bool SearchProgress::cancelled() const { return false; }
+
+}  // namespace kadotag::platform

@@ -1,0 +1,40 @@
+// The Windows program's ways: no options, exit code 0 on every path, the
+// table beside the program only, silence about paths that name nothing.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/win32/translation_table.h"
+
+namespace kadotag::platform {
+
+int ExitStatus(Outcome) { return 0; }
+
+CommandLine ReadCommandLine(const std::string&) {
+  return {Arguments(), std::nullopt};
+}
+
+std::optional<std::string> UserCodecTablePath() { return std::nullopt; }
+
+std::string UsageText(const std::string&) {
+  return Translate(
+      "[How to use]\n"
+      "Drag and drop AVI files or folders\n"
+      "onto kadotag.exe or a shortcut to it.\n"
+      "For a folder, AVI files are looked for in its subfolders too.");
+}
+
+std::string PlacesLookedAtText(const std::vector<std::string>&) { return {}; }
+
+void ReportMissingPath(const std::string&) {}
+
+const char* Translate(const char* english) {
+  // The program speaks Japanese whatever the system's language.
+  for (unsigned i = 0; i < kTranslationCount; ++i) {
+    if (std::strcmp(kTranslations[i].english, english) == 0) {
+      return kTranslations[i].japanese;
+    }
+  }
+  return english;
+}
+
+}  // namespace kadotag::platform
