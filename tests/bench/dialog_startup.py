@@ -46,17 +46,20 @@ for i in range(runs + 1):
                 figures.setdefault((label, who), []).append(
                     [float(x) for x in out])
 
-print(f"{runs} runs each, alternating; medians")
-print(f"{'box':22} {'program':12} {'wall to mapped':>15} {'CPU by then':>12} "
-      f"{'RSS, box up':>12}")
+print(f"{runs} runs each, alternating; medians, and the least wall time")
+print(f"{'box':22} {'program':12} {'wall to mapped':>15} {'least':>9} "
+      f"{'CPU by then':>12} {'RSS, box up':>12}")
 medians = {}
+least = {}
 for (label, who), rows in figures.items():
     medians[label, who] = [statistics.median(column) for column in zip(*rows)]
+    least[label, who] = min(row[0] for row in rows)
     wall, cpu, rss = medians[label, who]
-    print(f"{label:22} {who:12} {wall:12.1f} ms {cpu:9.1f} ms "
-          f"{rss / 1024:9.1f} MB")
+    print(f"{label:22} {who:12} {wall:12.1f} ms {least[label, who]:6.1f} ms "
+          f"{cpu:9.1f} ms {rss / 1024:9.1f} MB")
 for label, _, _ in pairs:
     r = [a / b for a, b in zip(medians[label, "kadotag-gtk"],
                                medians[label, "minimal"])]
-    print(f"{label}: kadotag-gtk / minimal: wall {r[0]:.2f}, CPU {r[1]:.2f}, "
-          f"RSS {r[2]:.2f}")
+    r_least = least[label, "kadotag-gtk"] / least[label, "minimal"]
+    print(f"{label}: kadotag-gtk / minimal: wall {r[0]:.2f} (least "
+          f"{r_least:.2f}), CPU {r[1]:.2f}, RSS {r[2]:.2f}")
