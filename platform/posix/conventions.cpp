@@ -15,6 +15,15 @@
 namespace kadotag::platform {
 namespace {
 
+// The table's path as the help and the about box show it, marked when
+// nothing lies there.
+std::string TableShown(const std::string& table_path) {
+  struct stat st;
+  std::string shown = ForDisplay(table_path);
+  if (::stat(table_path.c_str(), &st) != 0) shown += Translate(" (not found)");
+  return shown;
+}
+
 void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
@@ -77,7 +86,7 @@ CommandLine ReadCommandLine(const std::string& table_path) {
                        "named path did not exist\n"
                        "  2  usage error, missing or unreadable codec table, "
                        "or no display\n"),
-                   {program, ForDisplay(table_path)}));
+                   {program, TableShown(table_path)}));
       return {{}, Outcome::kDone};
     case Options::Request::kVersion:
       Print(stdout, program + " 1.00\n");
@@ -92,21 +101,20 @@ CommandLine ReadCommandLine(const std::string& table_path) {
 }
 
 std::optional<std::string> UserCodecTablePath() {
+  const auto absolute = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return std::nullopt;
+    std::string folder = value;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+  };
   // Relative values are not meant to count, as the XDG base directories
   // have it.
-  std::string folder;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME");
-      config != nullptr && config[0] == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME");
-             home != nullptr && home[0] == '/') {
-    folder = std::string(home) + "/.config";
-  } else {
-    return std::nullopt;
+  if (auto config = absolute("XDG_CONFIG_HOME")) {
+    return *config + "/kadotag/codec.txt";
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder != "/") folder += '/';
-  return folder + "kadotag/codec.txt";
+  if (auto home = absolute("HOME")) return *home + "/.config/kadotag/codec.txt";
+  return std::nullopt;
 }
 
 std::string UsageText(const std::string& table_path) {
@@ -116,7 +124,7 @@ std::string UsageText(const std::string& table_path) {
                           "For a folder, AVI files are looked for in its "
                           "subfolders too.\n"
                           "Codec table: %s"),
-                {program_invocation_short_name, ForDisplay(table_path)});
+                {program_invocation_short_name, TableShown(table_path)});
 }
 
 std::string PlacesLookedAtText(const std::vector<std::string>& places) {
@@ -130,11 +138,13 @@ std::string PlacesLookedAtText(const std::vector<std::string>& places) {
 }
 
 std::string MissingPathReason(const std::string& path) {
+  // Looked up first: the first text sets the locale, which strerror follows.
+  std::string reason = Translate("No such file or directory");
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
-    return std::strerror(errno);
+    reason = std::strerror(errno);
   }
-  return Translate("No such file or directory");
+  return reason;
 }
 
 }  // namespace kadotag::platform

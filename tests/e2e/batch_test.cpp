@@ -47,7 +47,7 @@ TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
             "AVIファイルかフォルダを指定してください。\n"
             "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。\n"
             "Codecテーブル：" +
-                box.codec_table() + "\n\n");
+                box.codec_table() + " （見つかりません）\n\n");
 }
 
 TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {

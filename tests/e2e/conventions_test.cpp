@@ -296,24 +296,17 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
     bool japanese;
     bool needs_ja_locale;
   } cases[] = {
-      {{{"LANGUAGE", unset}, {"LC_ALL", unset}, {"LANG", unset}}, false, false},
+      {{}, false, false},
       {{{"LANGUAGE", "ja"}, {"LC_ALL", "C.UTF-8"}}, true, false},
       {{{"LANGUAGE", "fr:ja"}, {"LC_ALL", "C.UTF-8"}}, true, false},
       {{{"LANGUAGE", "fr"}, {"LC_ALL", "C.UTF-8"}}, false, false},
       // LANGUAGE counts only where the locale is not C.
       {{{"LANGUAGE", "ja"}, {"LC_ALL", "C"}}, false, false},
-      {{{"LANGUAGE", unset}, {"LC_ALL", unset}, {"LANG", "ja_JP.UTF-8"}},
-       true,
-       true},
-      {{{"LANGUAGE", unset},
-        {"LC_ALL", unset},
-        {"LC_MESSAGES", "ja_JP.UTF-8"},
-        {"LANG", "C.UTF-8"}},
-       true,
-       true},
-      {{{"LANGUAGE", unset}, {"LC_ALL", "C.UTF-8"}, {"LANG", "ja_JP.UTF-8"}},
-       false,
-       false},
+      {{{"LANG", "ja_JP.UTF-8"}}, true, true},
+      {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "C.UTF-8"}}, true, true},
+      // LC_ALL before LC_MESSAGES before LANG.
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, false, false},
+      {{{"LC_MESSAGES", "C.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, false, false},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -326,8 +319,14 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
                        "makes it)";
       continue;
     }
-    const RunResult run = box.Run({"gone.avi", "junk.avi", "a.avi", "z.avi"},
-                                  "n\nc\n", {}, c.env);
+    // Only what the case sets counts, not the tester's own locale.
+    Environment env{{"LANGUAGE", unset},
+                    {"LC_ALL", unset},
+                    {"LC_MESSAGES", unset},
+                    {"LANG", unset}};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const RunResult run =
+        box.Run({"gone.avi", "junk.avi", "a.avi", "z.avi"}, "n\nc\n", {}, env);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output, c.japanese ? japanese : english);
     EXPECT_EQ(run.error, c.japanese ? japanese_error : english_error);

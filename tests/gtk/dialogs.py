@@ -27,6 +27,7 @@ YES, NO, CANCEL, OK = "はい(Y)", "いいえ(N)", "キャンセル(C)", "OK(O)"
 QUESTION_BUTTONS = [YES, NO, CANCEL]
 OPEN_WARNING = "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります。"
 RENAME_WARNING = "\n\nリネームが出来ませんでした。"
+MISSING = "\n\nそのようなファイルやディレクトリはありません"
 
 
 def proposal(path, new_name):
@@ -123,6 +124,12 @@ CASES = [
                 question(2, 2, "{w}/x.avi", f"x{XVID_TAG}.avi"),
                 ok_box("警告", "警告", "{w}/x.avi" + RENAME_WARNING)],
          left=[b"notes.avi", b"x.avi", f"x{XVID_TAG}.avi".encode()]),
+    dict(name="a path that names nothing, before the questions",
+         fixture=four_clips, args=["{w}/gone.avi", "{w}/a.avi"], stdin="y\n",
+         answers=[("click", OK), ("key", "y")],
+         boxes=[ok_box("警告", "警告", "{w}/gone.avi" + MISSING),
+                question(1, 1, "{w}/a.avi", f"a{XVID_TAG}.avi")],
+         left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
     dict(name="markup characters and a byte that is no UTF-8",
          fixture=markup_fixture, args=["{w}"], stdin="y\n",
          answers=[("key", "y")],

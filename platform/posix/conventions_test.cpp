@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kadotag::platform {
+namespace {
+
+// Sets or unsets a variable for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserCodecTablePath, FollowsTheXdgBaseDirectories) {
+  const struct {
+    const char* config;
+    const char* home;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"/c", "/h", "/c/kadotag/codec.txt"},
+      {"/c//", "/h", "/c/kadotag/codec.txt"},
+      {"/", "/h", "/kadotag/codec.txt"},
+      // Unset, empty or relative: the default below the home folder.
+      {nullptr, "/h", "/h/.config/kadotag/codec.txt"},
+      {"", "/h/", "/h/.config/kadotag/codec.txt"},
+      {"rel", "/h", "/h/.config/kadotag/codec.txt"},
+      // Without an absolute home folder the user has no table.
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "rel", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ScopedVariable config("XDG_CONFIG_HOME", c.config);
+    const ScopedVariable home("HOME", c.home);
+    EXPECT_EQ(UserCodecTablePath(), c.path)
+        << (c.config ? c.config : "(unset)") << " "
+        << (c.home ? c.home : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace kadotag::platform
