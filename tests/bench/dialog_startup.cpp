@@ -1,6 +1,6 @@
 // Starts a program on the X display and measures it up to its first
 // top-level window mapped: wall time from the start, CPU time of all its
-// threads by then, and its resident memory once the window has settled.
+// threads by then, and its resident memory 1.5 s later.
 // Prints "wall_ms cpu_ms rss_kb"; kills the program after.
 // Usage: dialog_startup PROGRAM [ARGUMENT...]
 #include <X11/Xlib.h>
@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
   const double wall_ms =
       std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   const long long cpu_ns = CpuNanoseconds(pid);
-  // Drawn and idle: the memory of the box as the user sees it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Drawn and idle: the memory of the box as the user sees it, after what
+  // GTK sets up in idle time once the window is up (OpenGL visuals, unless
+  // GDK_GL=disable).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const long rss_kb = ResidentKb(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
