@@ -188,7 +188,9 @@ using FolderId = std::pair<uint64_t, uint64_t>;
 // its own. The threads end when the object goes.
 class FolderPrefetch {
  public:
-  explicit FolderPrefetch(const std::string& root);
+  // Threads start once a read has had to wait for the disk, or with
+  // at_once, at once (to try the threads on a tree in the caches).
+  explicit FolderPrefetch(const std::string& root, bool at_once = false);
   ~FolderPrefetch();
   FolderPrefetch(const FolderPrefetch&) = delete;
   FolderPrefetch& operator=(const FolderPrefetch&) = delete;

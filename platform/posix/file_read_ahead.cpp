@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,7 +19,9 @@ namespace {
 // More than the probe reads of a header list; the kernel reads ahead in
 // such pieces anyway.
 constexpr off_t kHeaderBytes = 64 * 1024;
-constexpr std::size_t kMaxPending = 64;
+constexpr std::size_t kMaxPending = 16;
+// Far below a person's time to answer, far above a script's.
+constexpr auto kSettle = std::chrono::milliseconds(10);
 
 void WarmHeader(const std::string& path) {
   // Only regular files: opening a device or a FIFO may do more than read.
@@ -38,6 +41,7 @@ struct FileReadAhead::Impl {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::string> pending;
+  std::chrono::steady_clock::time_point last_hint;
   bool stop = false;
   WorkerThread thread;
 
@@ -45,6 +49,12 @@ struct FileReadAhead::Impl {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       wake.wait(lock, [this] { return stop || !pending.empty(); });
+      // Only once the batch has stayed on one question a while: answers
+      // that come at once (a script's) need no help, and the reads would
+      // only compete with the batch.
+      while (!stop && std::chrono::steady_clock::now() < last_hint + kSettle) {
+        wake.wait_until(lock, last_hint + kSettle);
+      }
       if (stop) return;
       const std::string path = std::move(pending.front());
       pending.pop_front();
@@ -67,18 +77,31 @@ FileReadAhead::~FileReadAhead() {
 }
 
 void FileReadAhead::Expect(const std::string& path) {
+  bool waiting = false;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    // Far behind: the oldest hints are stale by now.
+    const auto now = std::chrono::steady_clock::now();
+    // The first hint after a question has waited starts the thread; until
+    // then the batch runs on as fast as its answers come, and alone: a
+    // thread, once started, makes every later system call and allocation of
+    // the process dearer.
+    const bool question_waited =
+        !impl_->pending.empty() && now - impl_->last_hint >= kSettle;
+    // The oldest hints are for files whose turn has come by now.
     if (impl_->pending.size() >= kMaxPending) impl_->pending.pop_front();
+    waiting = impl_->pending.empty();
     impl_->pending.push_back(path);
-    if (!impl_->thread.started() &&
-        !impl_->thread.Start([impl = impl_.get()] { impl->Work(); })) {
-      impl_->pending.clear();  // no thread: the probe reads cold
-      return;
+    impl_->last_hint = now;
+    if (!impl_->thread.started()) {
+      if (!question_waited) return;
+      if (!impl_->thread.Start([impl = impl_.get()] { impl->Work(); })) {
+        impl_->pending.clear();  // no thread: the probe reads cold
+        return;
+      }
     }
   }
-  impl_->wake.notify_one();
+  // Otherwise the thread looks again when the batch has settled.
+  if (waiting) impl_->wake.notify_one();
 }
 
 }  // namespace kadotag::platform

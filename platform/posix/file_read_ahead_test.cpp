@@ -1,11 +1,12 @@
-// Headers read ahead land in the page cache; what is no regular file is
-// never opened; the thread is gone with the object.
+// Headers read ahead while a question waits land in the page cache; what is
+// no regular file is never opened; the thread is gone with the object.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,13 @@ bool FirstPageCached(const std::string& path) {
   return cached;
 }
 
+// As the batch does: a hint for the next file, then a question that waits
+// for its answer long enough for the reading to start.
+void AskAndWait(FileReadAhead& read_ahead) {
+  read_ahead.Expect("/nonexistent/next.avi");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
 class FileReadAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +59,7 @@ class FileReadAheadTest : public ::testing::Test {
   std::string root_;
 };
 
-TEST_F(FileReadAheadTest, BringsTheHeaderIntoThePageCache) {
+TEST_F(FileReadAheadTest, BringsTheHeaderIntoThePageCacheWhileAQuestionWaits) {
   const std::string path = root_ + "clip.avi";
   std::ofstream(path, std::ios::binary) << std::string(256 * 1024, 'a');
   {
@@ -63,6 +71,7 @@ TEST_F(FileReadAheadTest, BringsTheHeaderIntoThePageCache) {
     GTEST_SKIP() << "this file system keeps the file in memory anyway";
   }
   FileReadAhead read_ahead;
+  AskAndWait(read_ahead);
   read_ahead.Expect(path);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -79,18 +88,26 @@ TEST_F(FileReadAheadTest, PassesOverWhatIsNoFileAndLeavesNoThread) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(root_ + "folder.avi");
   std::ofstream(root_ + "a.avi") << "a";
+  // A writer waiting on the FIFO goes on once anything opens it to read.
+  std::atomic<bool> writer_went_on{false};
+  std::thread writer([&] {
+    const UniqueFd fd(::open(fifo.c_str(), O_WRONLY));
+    writer_went_on = true;
+  });
   {
     FileReadAhead read_ahead;
+    AskAndWait(read_ahead);
     for (const std::string& path :
          {fifo, root_ + "missing.avi", root_ + "folder.avi",
           std::string("/dev/null"), root_ + "a.avi"}) {
       read_ahead.Expect(path);
     }
-    // A writer waiting on the FIFO would go on if anything opened it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK), -1);
-    EXPECT_EQ(errno, ENXIO);
+    EXPECT_EQ(ThreadCount(), before + 2);  // the writer's and its own
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  EXPECT_FALSE(writer_went_on);
+  const UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  writer.join();
   EXPECT_EQ(ThreadCount(), before);
   {
     FileReadAhead unused;  // never asked: never started

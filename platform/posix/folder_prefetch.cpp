@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,8 @@ namespace {
 
 // Enough threads to keep a disk's queue full; more only add contention.
 constexpr std::size_t kMaxThreads = 16;
+// Longer than a folder's read from the caches.
+constexpr auto kSlowRead = std::chrono::microseconds(200);
 // Folders waiting to be read; a subtree beyond is read by the walk.
 constexpr std::size_t kMaxPending = 1 << 16;
 // Listings read and not yet taken; the workers wait beyond this.
@@ -99,6 +102,7 @@ struct FolderPrefetch::Impl {
   // Folders whose subfolders were handed on: a link back up ends there.
   std::set<FolderId> seen;
   std::size_t held_bytes = 0;
+  long walk_disk_reads = 0;  // the walk's thread's count
   bool stop = false;
   std::vector<WorkerThread> threads;
 
@@ -114,6 +118,7 @@ struct FolderPrefetch::Impl {
   }
 
   void Work() {
+    long disk_reads = DiskReads();
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       // Idle workers stay for folders the walk may hand on later.
@@ -127,7 +132,7 @@ struct FolderPrefetch::Impl {
         continue;
       slot->second.state = State::kReading;
       lock.unlock();
-      std::unique_ptr<FolderRead> read = Read(folder, lock);
+      std::unique_ptr<FolderRead> read = Read(folder, lock, disk_reads);
       // The walk may have read it itself meanwhile: then this one goes.
       const auto read_slot = slots.find(folder);
       if (read_slot != slots.end() &&
@@ -140,15 +145,28 @@ struct FolderPrefetch::Impl {
 
   // Reads folder without the lock and returns with it held, its subfolders
   // handed on to the workers.
+  // disk_reads: the reading thread's count of disk reads when last asked.
   std::unique_ptr<FolderRead> Read(const std::string& folder,
-                                   std::unique_lock<std::mutex>& lock) {
-    const long disk_reads = DiskReads();
+                                   std::unique_lock<std::mutex>& lock,
+                                   long& disk_reads) {
+    const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<FolderRead> read = ReadFolder(folder);
-    const bool waited = DiskReads() != disk_reads;
+    // From the caches a read takes microseconds: only a slow one is worth
+    // asking whether it went to the disk.
+    bool waited = false;
+    if (std::chrono::steady_clock::now() - start > kSlowRead) {
+      const long reads_now = DiskReads();
+      waited = reads_now != disk_reads;
+      disk_reads = reads_now;
+    }
     lock.lock();
     if (stop || !read->identity || !seen.insert(*read->identity).second) {
       return read;
     }
+    // While the caches serve the walk, it reads alone: a thread, once
+    // started, makes every later system call and allocation of the process
+    // dearer.
+    if (threads.empty() && !waited) return read;
     std::vector<std::string> subfolders;
     std::size_t index = 0;
     for (const char* name = read->names.data();
@@ -169,11 +187,14 @@ struct FolderPrefetch::Impl {
         ++handed_on;
       }
     }
-    // Only a read that had to go to the disk calls for more threads: with
-    // warm caches they would take the walk's processor time instead.
-    if (waited && pending.size() > threads.size() &&
-        threads.size() < kMaxThreads) {
+    // Only a read that had to go to the disk calls for more threads, as
+    // many as there are folders waiting: with warm caches they would take
+    // the walk's processor time instead.
+    while (waited && pending.size() > threads.size() &&
+           threads.size() < kMaxThreads) {
+      const std::size_t before = threads.size();
       Start();
+      if (threads.size() == before) break;
     }
     for (std::size_t i = 0; i < std::min(handed_on, threads.size()); ++i) {
       work.notify_one();
@@ -200,17 +221,24 @@ std::unique_ptr<FolderRead> TakeFolderRead(FolderPrefetch::Impl& prefetch,
   // a worker is reading waits for the same disk reads at most.
   if (slot != prefetch.slots.end()) prefetch.slots.erase(slot);
   lock.unlock();
-  return prefetch.Read(folder, lock);
+  return prefetch.Read(folder, lock, prefetch.walk_disk_reads);
 }
 
-FolderPrefetch::FolderPrefetch(const std::string& root)
+FolderPrefetch::FolderPrefetch(const std::string& root, bool at_once)
     : impl_(std::make_unique<Impl>()) {
   std::string folder = root;
   if (folder.empty() || folder.back() != '/') folder += '/';
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->slots.try_emplace(folder);
   impl_->pending.push_back(std::move(folder));
-  impl_->Start();
+  impl_->walk_disk_reads = DiskReads();
+  if (at_once) {
+    while (impl_->threads.size() < kMaxThreads) {
+      const std::size_t before = impl_->threads.size();
+      impl_->Start();
+      if (impl_->threads.size() == before) break;
+    }
+  }
 }
 
 FolderPrefetch::~FolderPrefetch() {

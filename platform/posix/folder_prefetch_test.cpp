@@ -128,7 +128,7 @@ TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
             alone.end());
   for (const bool head_start : {false, true}) {
     SCOPED_TRACE(head_start ? "listings ready before the walk" : "at once");
-    FolderPrefetch prefetch(root_);
+    FolderPrefetch prefetch(root_, true);
     if (head_start) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::vector<Listed> ahead = Walk(root_, &prefetch);
     ASSERT_EQ(ahead.size(), alone.size());
@@ -136,9 +136,12 @@ TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
       ASSERT_EQ(ahead[i], alone[i]) << "listing " << i;
     }
   }
-  // A root given without its delimiter is the same root.
-  FolderPrefetch prefetch(root_.substr(0, root_.size() - 1));
+  // A root given without its delimiter is the same root; threads that
+  // start only when the disk is slow (never, here) change nothing either.
+  FolderPrefetch prefetch(root_.substr(0, root_.size() - 1), true);
   EXPECT_EQ(Walk(root_, &prefetch), alone);
+  FolderPrefetch later(root_);
+  EXPECT_EQ(Walk(root_, &later), alone);
 }
 
 TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
@@ -147,14 +150,15 @@ TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
   for (const std::size_t stop_after :
        {std::size_t{0}, std::size_t{1}, std::size_t{50}, SIZE_MAX}) {
     {
-      FolderPrefetch prefetch(root_);
+      FolderPrefetch prefetch(root_, true);
+      EXPECT_GT(ThreadCount(), before);
       Walk(root_, &prefetch, stop_after);
     }
     EXPECT_EQ(ThreadCount(), before) << "walk stopped after " << stop_after;
   }
   // A root that can't be listed: nothing to read, nothing left.
   {
-    FolderPrefetch prefetch(root_ + "missing");
+    FolderPrefetch prefetch(root_ + "missing", true);
     EXPECT_FALSE(
         FolderListing(root_ + "missing/", kMaskNoVolume, &prefetch).is_open());
   }

@@ -5,7 +5,7 @@
 namespace kadotag::platform {
 
 struct FolderPrefetch::Impl {};
-FolderPrefetch::FolderPrefetch(const std::string&) {}
+FolderPrefetch::FolderPrefetch(const std::string&, bool) {}
 FolderPrefetch::~FolderPrefetch() = default;
 
 struct FileReadAhead::Impl {};

@@ -1,5 +1,5 @@
-// WorkList: 100,000 additions in random order, timed. Prints wall and CPU
-// seconds.
+// WorkList: 100,000 additions in random order and the first read, timed. Prints
+// wall and CPU seconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,9 +22,11 @@ int main() {
   const auto start = std::chrono::steady_clock::now();
   kadotag::WorkList list;
   for (std::string& path : paths) list.Add(std::move(path));
+  // The list settles its order when it is first read: part of the cost.
+  const std::size_t count = list.Count();
   const std::chrono::duration<double> took =
       std::chrono::steady_clock::now() - start;
-  if (list.Count() != 100000) return 1;
+  if (count != 100000) return 1;
   const double cpu =
       static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   std::printf("wall %.4f s, cpu %.4f s\n", took.count(), cpu);
