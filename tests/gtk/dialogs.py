@@ -117,6 +117,11 @@ CASES = [
                 question(2, 4, "{w}/b.avi", f"b{XVID_TAG}.avi"),
                 question(3, 4, "{w}/c.avi", f"c{XVID_TAG}.avi"), REPORT],
          left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
+    dict(name="closing the window: Cancel, and OK after the report",
+         fixture=four_clips, args=["{w}"], stdin="c\n",
+         answers=[("close", None), ("close", None)],
+         boxes=[question(1, 4, "{w}/a.avi", f"a{XVID_TAG}.avi"), REPORT],
+         left=[b"a.avi", b"b.avi", b"c.avi", b"d.avi"]),
     dict(name="both warnings", fixture=warnings_fixture, args=["{w}"],
          stdin="y\n",
          answers=[("key", "Return"), ("click", YES), ("click", OK)],
@@ -219,6 +224,8 @@ def run_case(case, check):
                 shown.append(box)
                 if how == "click":
                     box.click(what)
+                elif how == "close":
+                    box.close()
                 else:
                     box.key(what)
             extra = run.next_box()
@@ -255,6 +262,15 @@ def run_case(case, check):
         check(box.buttons == want["buttons"], f"box {n} buttons {box.buttons}")
         check(box.default == want["default"] == box.focused,
               f"box {n} default {box.default!r}, focused {box.focused!r}")
+        # Every box: centred on the screen (1280 x 1024), above other
+        # windows, named "Kadotag" for the taskbar, with the program's icon.
+        check(abs(box.centre[0] - 640) <= 2 and abs(box.centre[1] - 512) <= 2,
+              f"box {n} centred at {box.centre}")
+        check(box.above and box.in_taskbar,
+              f"box {n} above {box.above}, in the taskbar {box.in_taskbar}")
+        check(box.wm_class == ("kadotag-gtk", "Kadotag"),
+              f"box {n} WM_CLASS {box.wm_class}")
+        check(box.icon_size == (32, 32), f"box {n} icon {box.icon_size}")
         if "max_width" in case:
             check(box.width <= case["max_width"], f"box {n} width {box.width}")
     check(run.exit_code == terminal.returncode,

@@ -227,6 +227,9 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   AddButtons(GTK_DIALOG(dialog.get()), style);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(window, TRUE);
+  // GTK keeps message dialogs out of the taskbar; with no window of its own
+  // besides, the program would have no entry there at all.
+  gtk_window_set_skip_taskbar_hint(window, FALSE);
 
   const bool question = (style & 0xF) == kMbYesNoCancel;
   switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
