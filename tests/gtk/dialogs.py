@@ -232,12 +232,17 @@ def run_case(case, check):
             if extra is not None:
                 shown.append(extra)
                 run.kill()
-            break
         except TimeoutError:
-            # A display connection failed now and then under heavy load.
             if attempt == 2:
                 raise
-            print(f"  retrying [{case['name']}]: {run.stderr()!r}")
+            print(f"  retrying [{case['name']}], no box came: {run.stderr()!r}")
+            continue
+        # A display connection failed now and then under heavy load: the
+        # program ends at once, with no box and a failure.
+        if shown or not case["boxes"] or run.exit_code == 0 or attempt == 2:
+            break
+        print(f"  retrying [{case['name']}], status {run.exit_code}: "
+              f"{run.stderr()!r}")
 
     expected = case["boxes"]
     check(len(shown) == len(expected),
