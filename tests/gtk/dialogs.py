@@ -80,6 +80,13 @@ def warnings_fixture(w):
     os.makedirs(os.path.join(w, f"x{XVID_TAG}.avi"))
 
 
+LONG_NAME = "clip_" * 40 + "end"
+
+
+def long_name_fixture(w):
+    copy(XVID, w, f"{LONG_NAME}.avi".encode())
+
+
 def markup_fixture(w):
     copy(XVID, w, b"m<b>&amp;\xff.avi")
 
@@ -110,6 +117,11 @@ CASES = [
                 question(2, 4, "{w}/b.avi", f"b{XVID_TAG}.avi"),
                 question(3, 4, "{w}/c.avi", f"c{XVID_TAG}.avi"), REPORT],
          left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
+    dict(name="closing the window: Cancel, and OK after the report",
+         fixture=four_clips, args=["{w}"], stdin="c\n",
+         answers=[("close", None), ("close", None)],
+         boxes=[question(1, 4, "{w}/a.avi", f"a{XVID_TAG}.avi"), REPORT],
+         left=[b"a.avi", b"b.avi", b"c.avi", b"d.avi"]),
     dict(name="both warnings", fixture=warnings_fixture, args=["{w}"],
          stdin="y\n",
          answers=[("key", "Return"), ("click", YES), ("click", OK)],
@@ -129,6 +141,13 @@ CASES = [
          boxes=[question(1, 1, "{w}/m<b>&amp;\\xFF.avi",
                          f"m<b>&amp;\\xFF{XVID_TAG}.avi")],
          left=[b"m<b>&amp;\xff" + XVID_TAG.encode() + b".avi"]),
+    # A name without blanks is broken within, not a box wider than the
+    # screen (1280 px).
+    dict(name="a long name wraps", fixture=long_name_fixture, args=["{w}"],
+         stdin="\n", answers=[("key", "Return")], max_width=900,
+         boxes=[question(1, 1, f"{{w}}/{LONG_NAME}.avi",
+                         f"{LONG_NAME}{XVID_TAG}.avi")],
+         left=[f"{LONG_NAME}.avi".encode()]),
 ]
 
 # Without a display: one line on standard error, status 2, no crash.
@@ -205,18 +224,25 @@ def run_case(case, check):
                 shown.append(box)
                 if how == "click":
                     box.click(what)
+                elif how == "close":
+                    box.close()
                 else:
                     box.key(what)
             extra = run.next_box()
             if extra is not None:
                 shown.append(extra)
                 run.kill()
-            break
         except TimeoutError:
-            # A display connection failed now and then under heavy load.
             if attempt == 2:
                 raise
-            print(f"  retrying [{case['name']}]: {run.stderr()!r}")
+            print(f"  retrying [{case['name']}], no box came: {run.stderr()!r}")
+            continue
+        # A display connection failed now and then under heavy load: the
+        # program ends at once, with no box and a failure.
+        if shown or not case["boxes"] or run.exit_code == 0 or attempt == 2:
+            break
+        print(f"  retrying [{case['name']}], status {run.exit_code}: "
+              f"{run.stderr()!r}")
 
     expected = case["boxes"]
     check(len(shown) == len(expected),
@@ -241,6 +267,17 @@ def run_case(case, check):
         check(box.buttons == want["buttons"], f"box {n} buttons {box.buttons}")
         check(box.default == want["default"] == box.focused,
               f"box {n} default {box.default!r}, focused {box.focused!r}")
+        # Every box: centred on the screen (1280 x 1024), above other
+        # windows, named "Kadotag" for the taskbar, with the program's icon.
+        check(abs(box.centre[0] - 640) <= 2 and abs(box.centre[1] - 512) <= 2,
+              f"box {n} centred at {box.centre}")
+        check(box.above and box.in_taskbar,
+              f"box {n} above {box.above}, in the taskbar {box.in_taskbar}")
+        check(box.wm_class == ("kadotag-gtk", "Kadotag"),
+              f"box {n} WM_CLASS {box.wm_class}")
+        check(box.icon_size == (32, 32), f"box {n} icon {box.icon_size}")
+        if "max_width" in case:
+            check(box.width <= case["max_width"], f"box {n} width {box.width}")
     check(run.exit_code == terminal.returncode,
           f"exit status {run.exit_code}, the terminal program's "
           f"{terminal.returncode}; stderr {run.stderr()!r}")

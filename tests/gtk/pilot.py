@@ -3,7 +3,9 @@
 Run under Debian's /usr/bin/python3 (it alone sees gi), inside a session bus
 of its own, on a display of its own: scripts/test-gtk sets that up.
 """
+import ctypes
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -47,10 +49,28 @@ class Box:
                 if states.contains(Atspi.StateType.FOCUSED):
                     self.focused = name
         self.text = "\n\n".join(self.texts)
+        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+        self.width = extents.width
+        self.centre = (extents.x + extents.width // 2,
+                       extents.y + extents.height // 2)
+        # What a window manager and a taskbar read.
+        props = subprocess.run(
+            ["xprop", "-id", window, "WM_CLASS", "_NET_WM_STATE",
+             "_NET_WM_ICON"], capture_output=True, timeout=30).stdout.decode()
+        found = re.search(r'WM_CLASS\(STRING\) = "(.*)", "(.*)"', props)
+        self.wm_class = found.groups() if found else None
+        self.above = "_NET_WM_STATE_ABOVE" in props
+        self.in_taskbar = "_NET_WM_STATE_SKIP_TASKBAR" not in props
+        found = re.search(r"Icon \((\d+) x (\d+)\)", props)
+        self.icon_size = tuple(map(int, found.groups())) if found else None
 
     def click(self, button):
         target = self._button_objects[button]
         target.get_action_iface().do_action(0)
+
+    def close(self):
+        """Closes the window as a window manager does: WM_DELETE_WINDOW."""
+        close_window(int(self.window))
 
     def key(self, key):
         subprocess.run(
@@ -61,7 +81,39 @@ class Box:
         return (f"Box(caption={self.caption!r}, title={self.title!r}, "
                 f"text={self.text!r}, icons={self.icons}, "
                 f"buttons={self.buttons}, default={self.default!r}, "
-                f"focused={self.focused!r})")
+                f"focused={self.focused!r}, width={self.width}, "
+                f"centre={self.centre}, wm_class={self.wm_class}, "
+                f"above={self.above}, in_taskbar={self.in_taskbar}, "
+                f"icon_size={self.icon_size})")
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                ("pad", ctypes.c_long * 24)]  # the rest of an XEvent
+
+
+def close_window(window):
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                             ctypes.c_long, ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("close_window: no display")
+    try:
+        event = _ClientMessage(
+            type=33, window=window,  # ClientMessage
+            message_type=x.XInternAtom(display, b"WM_PROTOCOLS", 0), format=32)
+        event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    finally:
+        x.XCloseDisplay(display)  # flushes the event out
 
 
 def descendants(accessible):
@@ -115,9 +167,12 @@ class Run:
         desktop = Atspi.get_desktop(0)
         desktop.clear_cache()
         for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
+            try:
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.GError:  # an application that has just ended
+                continue
         return None
 
     def _new_box(self):

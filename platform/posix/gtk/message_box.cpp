@@ -146,7 +146,25 @@ void AddButtons(GtkDialog* dialog, unsigned style) {
   gtk_widget_grab_focus(default_button);
 }
 
-// Long paths carry no blanks to break at.
+// Whether a run of characters without a blank is longer than a line of the
+// box (GTK keeps its text to about 60 characters): a long path, say.
+// Japanese text breaks between its letters anyway and counts too.
+bool HasOverlongWord(const std::string& utf8) {
+  constexpr std::size_t kLine = 60;
+  std::size_t run = 0;
+  for (const char c : utf8) {
+    if (c == ' ' || c == '\n' || c == '\t') {
+      run = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 &&
+               ++run > kLine) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Breaks such words anywhere; otherwise the box grows as wide as the word.
+// Only then: breaking between letters costs milliseconds of the start-up.
 void WrapAnywhere(GtkWidget* dialog) {
   GtkWidget* const area =
       gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
@@ -195,20 +213,23 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style) {
   StartToolkitOrExit();
   const GtkMessageType type = MessageType(style);
+  const std::string shown = Utf8Text(text);
   // "%s": the text is shown as it is, never read as markup.
-  const Dialog dialog(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type,
-                                             GTK_BUTTONS_NONE, "%s",
-                                             Utf8Text(text).c_str()));
+  const Dialog dialog(gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str()));
   GtkWindow* const window = GTK_WINDOW(dialog.get());
   const std::string title = Utf8Text(caption);
   gtk_window_set_title(window, title.c_str());
   ShowTypeIcon(dialog.get(), type);
   // Named after its caption, as a Windows box is.
   atk_object_set_name(gtk_widget_get_accessible(dialog.get()), title.c_str());
-  WrapAnywhere(dialog.get());
+  if (HasOverlongWord(shown)) WrapAnywhere(dialog.get());
   AddButtons(GTK_DIALOG(dialog.get()), style);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(window, TRUE);
+  // GTK keeps message dialogs out of the taskbar; with no window of its own
+  // besides, the program would have no entry there at all.
+  gtk_window_set_skip_taskbar_hint(window, FALSE);
 
   const bool question = (style & 0xF) == kMbYesNoCancel;
   switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
