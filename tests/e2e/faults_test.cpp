@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/sandbox.h"
@@ -168,6 +169,8 @@ class Live {
         WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return *exit_code_;
   }
+
+  pid_t pid() const { return pid_; }
 
   std::string output;
 
@@ -620,6 +623,65 @@ TEST(Faults, AReaderThatGoesAwayFailsTheLaterBoxesAndKillsNothing) {
   EXPECT_NE(code, 128 + SIGPIPE);
   EXPECT_LT(code, 128);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
+}
+
+std::size_t TaskCount(pid_t pid) {
+  std::size_t count = 0;
+  for (const auto& task :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)task;
+    ++count;
+  }
+  return count;
+}
+
+// Answers that come after a pause start the thread that reads the next
+// headers ahead; whichever way the batch then ends, the program ends with
+// it, at once and whole (the ThreadSanitizer run also reports a thread left
+// behind or a race).
+TEST(Faults, ReadingAheadEndsWithTheBatchWhicheverWayItEnds) {
+  enum class End { kCancel, kEndOfInput, kReaderGone };
+  for (const End end : {End::kCancel, End::kEndOfInput, End::kReaderGone}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Sandbox box;
+    for (int i = 1; i <= 8; ++i) {
+      box.CopyFixture("xvid_64x48.avi", std::to_string(i) + ".avi");
+    }
+    Live live({box.program(), box.work()}, box.work());
+    for (std::size_t question = 1; question <= 3; ++question) {
+      ASSERT_TRUE(live.WaitFor(kQuestionPrompt, question)) << live.output;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (question < 3) {
+        ASSERT_TRUE(live.Answer("n"));
+      }
+    }
+    // The batch's own thread and the one reading ahead (and, under
+    // ThreadSanitizer, its own).
+    EXPECT_GE(TaskCount(live.pid()), 2u);
+    switch (end) {
+      case End::kCancel:
+        ASSERT_TRUE(live.Answer("c"));
+        break;
+      case End::kEndOfInput:
+        live.CloseInput();
+        break;
+      case End::kReaderGone:
+        live.CloseOutput();
+        live.CloseInput();
+        break;
+    }
+    const int code = live.Finish();
+    ASSERT_NE(code, -2) << "hung";
+    if (end == End::kReaderGone) {
+      EXPECT_LT(code, 128);
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(Count(live.output, kQuestionPrompt),
+                end == End::kCancel ? 3u : 8u);
+    }
+    EXPECT_EQ(box.Files().size(), 8u);
+    EXPECT_EQ(box.Files().front(), "1.avi");
+  }
 }
 
 }  // namespace
