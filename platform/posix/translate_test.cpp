@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/platform.h"
@@ -8,17 +7,8 @@
 namespace kadotag::platform {
 namespace {
 
-// The unit tests read the program's texts in Japanese, from the catalogues
-// that the build copies beside them, as the Windows build has them always.
-// Set before main, so before the first text is looked up.
-const bool kJapanese = [] {
-  ::setenv("LANGUAGE", "ja", 1);
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  return true;
-}();
-
+// The unit tests run in Japanese (unit_test_language.cpp).
 TEST(Translate, GivesTheCataloguesTextOrTheEnglishItself) {
-  ASSERT_TRUE(kJapanese);
   EXPECT_STREQ(Translate("Report"), "報告");
   EXPECT_STREQ(Translate("The file cannot be opened.\n"
                          "It may not be an AVI file."),
