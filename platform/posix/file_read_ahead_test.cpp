@@ -13,20 +13,12 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/posix/thread_count_for_tests.h"
 #include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
 namespace {
 namespace fs = std::filesystem;
-
-std::size_t ThreadCount() {
-  std::size_t count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
 
 // Whether the first page of the file is in the page cache.
 bool FirstPageCached(const std::string& path) {
@@ -108,11 +100,11 @@ TEST_F(FileReadAheadTest, PassesOverWhatIsNoFileAndLeavesNoThread) {
   EXPECT_FALSE(writer_went_on);
   const UniqueFd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
   writer.join();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettlingAt(before), before);
   {
     FileReadAhead unused;  // never asked: never started
   }
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettlingAt(before), before);
 }
 
 }  // namespace

@@ -14,19 +14,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/thread_count_for_tests.h"
 
 namespace kadotag::platform {
 namespace {
 namespace fs = std::filesystem;
-
-std::size_t ThreadCount() {
-  std::size_t count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
 
 struct Listed {
   std::string folder;
@@ -154,7 +146,8 @@ TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
       EXPECT_GT(ThreadCount(), before);
       Walk(root_, &prefetch, stop_after);
     }
-    EXPECT_EQ(ThreadCount(), before) << "walk stopped after " << stop_after;
+    EXPECT_EQ(ThreadCountSettlingAt(before), before)
+        << "walk stopped after " << stop_after;
   }
   // A root that can't be listed: nothing to read, nothing left.
   {
@@ -162,7 +155,7 @@ TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
     EXPECT_FALSE(
         FolderListing(root_ + "missing/", kMaskNoVolume, &prefetch).is_open());
   }
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettlingAt(before), before);
 }
 
 }  // namespace
