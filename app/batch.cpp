@@ -99,6 +99,7 @@ int RunBatch() {
   platform::FileReadAhead read_ahead;
   auto ahead = work_list.begin();
   int ahead_position = 0;
+  std::optional<platform::PinnedFile> pin;
   for (const std::string& path : work_list) {
     ++position;
     // The next files' headers are read while this file's question waits.
@@ -107,7 +108,7 @@ int RunBatch() {
       if (++ahead_position > position) read_ahead.Expect(*ahead);
     }
     const FileResult result =
-        ProcessFile(syntax, path, position, count, codec_table);
+        ProcessFile(syntax, path, position, count, codec_table, pin);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       platform::ShowMessageBox(platform::Translate("Processing was stopped."),

@@ -254,8 +254,11 @@ std::optional<std::string> ReadTextFile(const std::string& path,
 // very file or on nothing, whatever the path has come to name meanwhile.
 class PinnedFile {
  public:
-  // Nothing when the path names no file that could be probed.
-  static std::optional<PinnedFile> Pin(const std::string& path);
+  // Nothing when the path names no file that could be probed. A neighbour
+  // pinned before in the same folder lends its hold on the folder, so the
+  // files of one folder share one.
+  static std::optional<PinnedFile> Pin(const std::string& path,
+                                       const PinnedFile* neighbour = nullptr);
 
   PinnedFile(PinnedFile&&) noexcept;
   PinnedFile& operator=(PinnedFile&&) noexcept;

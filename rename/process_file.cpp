@@ -16,10 +16,11 @@ void Warn(const std::string& path, const char* message) {
 }  // namespace
 
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
-                       int position, int count, const CodecTable& table) {
+                       int position, int count, const CodecTable& table,
+                       std::optional<platform::PinnedFile>& pin) {
   // The file is pinned for its whole turn, so Yes renames what was shown.
-  const std::optional<platform::PinnedFile> file =
-      platform::PinnedFile::Pin(path);
+  pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
+  const std::optional<platform::PinnedFile>& file = pin;
   AviFacts facts;
   if (!file || !ProbeAvi(*file, facts)) {
     Warn(path, platform::Translate("The file cannot be opened.\n"

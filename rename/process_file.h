@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/path_syntax.h"
+#include "platform/platform.h"
 #include "rename/codec_table.h"
 
 namespace kadotag {
@@ -11,8 +13,11 @@ namespace kadotag {
 // opened or renamed; kCancel when the user chose Cancel: the batch stops.
 enum class FileResult { kDone, kFailed, kCancel };
 
-// Probes one file, asks whether to rename it and does so on Yes.
+// Probes one file, asks whether to rename it and does so on Yes. pin comes
+// in holding the step before's file, whose hold on its folder this file may
+// share, and goes out holding this file's, if it could be pinned.
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
-                       int position, int count, const CodecTable& table);
+                       int position, int count, const CodecTable& table,
+                       std::optional<platform::PinnedFile>& pin);
 
 }  // namespace kadotag

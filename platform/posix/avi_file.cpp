@@ -74,7 +74,7 @@ std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
   const PinnedFile::Impl& pin = pinned.impl();
   // O_NONBLOCK: should a FIFO take the file's place after the pin, the open
   // must not hang the batch; the check below then refuses it.
-  const UniqueFd fd(::openat(pin.folder.get(), pin.name.c_str(),
+  const UniqueFd fd(::openat(pin.folder->get(), pin.name.c_str(),
                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st;
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||

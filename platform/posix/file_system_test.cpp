@@ -95,6 +95,31 @@ TEST_F(FileSystemTest, RenameStaysInTheFolderThatWasPinned) {
   EXPECT_FALSE(fs::exists(root_ + "/elsewhere/b.avi"));
 }
 
+TEST_F(FileSystemTest, NeighboursShareTheirFolderOnlyWithinIt) {
+  fs::create_directory(root_ + "/sub");
+  Write("a.avi", "a");
+  Write("b.avi", "b");
+  Write("sub/c.avi", "c");
+  std::optional<PinnedFile> a = PinnedFile::Pin(root_ + "/a.avi");
+  ASSERT_TRUE(a);
+  const auto b = PinnedFile::Pin(root_ + "/b.avi", &*a);
+  const auto c = PinnedFile::Pin(root_ + "/sub/c.avi", &*a);
+  ASSERT_TRUE(b && c);
+  a.reset();  // the folder stays held for b
+  EXPECT_TRUE(RenameNoReplace(*b, root_ + "/b2.avi"));
+  EXPECT_TRUE(RenameNoReplace(*c, root_ + "/sub/c2.avi"));
+  EXPECT_EQ(ReadText(root_ + "/b2.avi"), "b");
+  EXPECT_EQ(ReadText(root_ + "/sub/c2.avi"), "c");
+  // A neighbour in another folder lends it nothing.
+  Write("x.avi", "root");
+  Write("sub/x.avi", "sub");
+  const auto x = PinnedFile::Pin(root_ + "/x.avi", &*c);
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(RenameNoReplace(*x, root_ + "/y.avi"));
+  EXPECT_EQ(ReadText(root_ + "/y.avi"), "root");
+  EXPECT_EQ(ReadText(root_ + "/sub/x.avi"), "sub");
+}
+
 TEST_F(FileSystemTest, RenameOverReservationNeverReplacesAnotherFile) {
   Write("a.avi", "a");
   Write("taken.avi", "keep");

@@ -17,7 +17,8 @@ PinnedFile::~PinnedFile() = default;
 
 const std::string& PinnedFile::path() const { return impl_->path; }
 
-std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
+std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
+                                          const PinnedFile* neighbour) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) {
     return std::nullopt;
@@ -25,14 +26,24 @@ std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->name = path.substr(slash + 1);
-  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  impl->folder = UniqueFd(
-      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (!impl->folder.valid()) return std::nullopt;
+  const std::size_t folder_size = slash + 1;  // the folder with its slash
+  if (neighbour &&
+      neighbour->impl_->path.size() - neighbour->impl_->name.size() ==
+          folder_size &&
+      neighbour->impl_->path.compare(0, folder_size, path, 0, folder_size) ==
+          0) {
+    impl->folder = neighbour->impl_->folder;
+  } else {
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    auto fd = std::make_shared<UniqueFd>(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (!fd->valid()) return std::nullopt;
+    impl->folder = std::move(fd);
+  }
   // The type is checked before anything is opened: a device or FIFO named
   // x.avi is never opened at all.
   struct stat st;
-  if (::fstatat(impl->folder.get(), impl->name.c_str(), &st, 0) != 0 ||
+  if (::fstatat(impl->folder->get(), impl->name.c_str(), &st, 0) != 0 ||
       !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
@@ -43,7 +54,7 @@ std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
 
 bool StillPinned(const PinnedFile::Impl& file) {
   struct stat st;
-  return ::fstatat(file.folder.get(), file.name.c_str(), &st, 0) == 0 &&
+  return ::fstatat(file.folder->get(), file.name.c_str(), &st, 0) == 0 &&
          S_ISREG(st.st_mode) && st.st_dev == file.device &&
          st.st_ino == file.inode;
 }
@@ -78,7 +89,7 @@ bool RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   const std::string new_name = to.substr(slash + 1);
   if (!StillPinned(file)) return false;
 
-  const int folder = file.folder.get();
+  const int folder = file.folder->get();
   const char* from = file.name.c_str();
   if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
       0) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -13,7 +14,9 @@ namespace kadotag::platform {
 
 struct PinnedFile::Impl {
   std::string path;
-  UniqueFd folder;   // the folder that held the file when it was probed
+  // The folder that held the file when it was probed, shared with the
+  // neighbours pinned in it.
+  std::shared_ptr<const UniqueFd> folder;
   std::string name;  // the file's name in that folder
   dev_t device = 0;
   ino_t inode = 0;
