@@ -47,7 +47,7 @@ if $wm; then
   openbox --sm-disable >"$session/wm.log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && break
     sleep 0.1
   done
 fi
