@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/about.h"
-#include "app/work_list.h"
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
+#include "collect/work_list.h"
 #include "platform/platform.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"

@@ -1,4 +1,4 @@
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
 
 #include <gtest/gtest.h>
 

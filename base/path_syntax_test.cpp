@@ -1,4 +1,4 @@
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 
 #include <gtest/gtest.h>
 

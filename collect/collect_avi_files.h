@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/work_list.h"
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
+#include "collect/work_list.h"
 #include "platform/platform.h"
 
 namespace kadotag {

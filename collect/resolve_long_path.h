@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 
 namespace kadotag {
 

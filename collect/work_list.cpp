@@ -1,4 +1,4 @@
-#include "app/work_list.h"
+#include "collect/work_list.h"
 
 #include <algorithm>
 #include <cstring>

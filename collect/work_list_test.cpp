@@ -1,5 +1,5 @@
 // The work list's order, duplicates and storage, over the Linux path order.
-#include "app/work_list.h"
+#include "collect/work_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/posix/search_count.h"
+#include "frontend/search_count.h"
 
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
 #include "platform/platform.h"
 
 namespace kadotag::platform {

@@ -1,9 +1,9 @@
-#include "platform/posix/riff_avi.h"
+#include "media/riff_avi.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kadotag::platform {
+namespace kadotag::media {
 namespace {
 
 constexpr uint64_t kChunkHeader = 8;
@@ -140,4 +140,4 @@ std::optional<AviHeader> ParseAviHeader(std::string_view bytes) {
       });
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::media

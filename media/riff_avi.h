@@ -1,5 +1,5 @@
-// A reader of the header of a RIFF AVI file: just enough to stand in for the
-// system's AVI library on Linux.
+// A reader of the header of a RIFF AVI file: the frame size and the first
+// video stream's format, where no system library reads them.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kadotag::platform {
+namespace kadotag::media {
 
 struct AviHeader {
   uint32_t width = 0;   // avih dwWidth
@@ -35,4 +35,4 @@ std::optional<AviHeader> ReadAviHeader(const ReadAt& read);
 // The same over bytes in memory.
 std::optional<AviHeader> ParseAviHeader(std::string_view bytes);
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::media

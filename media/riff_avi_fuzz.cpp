@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/posix/riff_avi.h"
+#include "media/riff_avi.h"
 
-using kadotag::platform::AviHeader;
+using kadotag::media::AviHeader;
 
 namespace {
 
@@ -24,9 +24,9 @@ bool Same(const std::optional<AviHeader>& a,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const auto whole = kadotag::platform::ParseAviHeader(bytes);
+  const auto whole = kadotag::media::ParseAviHeader(bytes);
   if (whole) {
-    if (whole->video_format.size() > kadotag::platform::kFormatBytes ||
+    if (whole->video_format.size() > kadotag::media::kFormatBytes ||
         whole->video_format.size() > whole->video_format_size ||
         (!whole->has_video && !whole->video_format.empty())) {
       std::abort();
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // the same header, and no read may go far past the bound.
   const std::size_t step = size == 0 ? 1 : 1 + data[size - 1] % 7;
   uint64_t furthest = 0;
-  const auto chunked = kadotag::platform::ReadAviHeader(
+  const auto chunked = kadotag::media::ReadAviHeader(
       [&](uint64_t offset, char* buffer, std::size_t wanted) -> std::size_t {
         furthest = std::max<uint64_t>(furthest, offset + wanted);
         if (offset >= bytes.size()) return 0;
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return n;
       });
   if (!Same(whole, chunked)) std::abort();
-  if (furthest > kadotag::platform::kHeaderReadLimit + 12) std::abort();
+  if (furthest > kadotag::media::kHeaderReadLimit + 12) std::abort();
   return 0;
 }

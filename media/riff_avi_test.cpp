@@ -1,11 +1,11 @@
-#include "platform/posix/riff_avi.h"
+#include "media/riff_avi.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-namespace kadotag::platform {
+namespace kadotag::media {
 namespace {
 
 std::string Le32(uint32_t v) {
@@ -181,4 +181,4 @@ TEST(ReadAviHeader, ReadsFilesThatFfmpegWrote) {
 }
 
 }  // namespace
-}  // namespace kadotag::platform
+}  // namespace kadotag::media

@@ -1,5 +1,5 @@
 // The system services that app/, collect/ and rename/ use. Each backend
-// (platform/posix/, platform/win32/) implements all of this; the build picks
+// (platform/linux/, platform/win32/) implements all of this; the build picks
 // one. Texts and paths are byte strings in the system's ANSI code page.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 
 namespace kadotag::platform {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 #include "platform/platform.h"
 #include "rename/codec_table.h"
 

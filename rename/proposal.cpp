@@ -1,6 +1,6 @@
 #include "rename/proposal.h"
 
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
 #include "platform/platform.h"
 
 namespace kadotag {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 
 namespace kadotag {
 

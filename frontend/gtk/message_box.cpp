@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
+#include "frontend/gtk/program_icon.h"
+#include "frontend/gtk/toolkit.h"
+#include "platform/linux/missing_path.h"
 #include "platform/platform.h"
-#include "platform/posix/gtk/program_icon.h"
-#include "platform/posix/gtk/toolkit.h"
-#include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
 namespace {

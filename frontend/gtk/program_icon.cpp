@@ -1,10 +1,10 @@
-#include "platform/posix/gtk/program_icon.h"
+#include "frontend/gtk/program_icon.h"
 
 #include <gtk/gtk.h>
 
 #include <cstddef>
 
-#include "platform/posix/gtk/gobject_ptr.h"
+#include "frontend/gtk/gobject_ptr.h"
 
 namespace kadotag::platform {
 

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
+#include "frontend/gtk/toolkit.h"
+#include "frontend/search_count.h"
 #include "platform/platform.h"
-#include "platform/posix/gtk/toolkit.h"
-#include "platform/posix/search_count.h"
 
 namespace kadotag::platform {
 namespace {

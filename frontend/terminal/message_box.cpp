@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
+#include "platform/linux/missing_path.h"
 #include "platform/platform.h"
-#include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/posix/terminal/search_progress.h"
+#include "frontend/terminal/search_progress.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "frontend/search_count.h"
 #include "platform/platform.h"
-#include "platform/posix/search_count.h"
 
 namespace kadotag::platform {
 namespace {

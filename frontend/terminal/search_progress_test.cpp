@@ -1,6 +1,6 @@
 // The terminal's live search count: drawn on a terminal only, cleared when
 // the search ends.
-#include "platform/posix/terminal/search_progress.h"
+#include "frontend/terminal/search_progress.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/posix/search_count.h"
-#include "platform/posix/unique_fd.h"
+#include "frontend/search_count.h"
+#include "platform/linux/unique_fd.h"
 
 namespace kadotag::platform {
 namespace {

@@ -8,13 +8,17 @@
 #include <cstring>
 #include <memory>
 
+#include "media/riff_avi.h"
+#include "platform/linux/pinned_file.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/platform.h"
-#include "platform/posix/pinned_file.h"
-#include "platform/posix/riff_avi.h"
-#include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
 namespace {
+
+using media::AviHeader;
+using media::kFormatBytes;
+using media::ReadAviHeader;
 
 // Serves the header's reads from one read of the file's start, which holds
 // the whole header of an ordinary file.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fill_in.h"
+#include "base/fill_in.h"
+#include "platform/linux/missing_path.h"
+#include "platform/linux/options.h"
 #include "platform/platform.h"
-#include "platform/posix/missing_path.h"
-#include "platform/posix/options.h"
 
 namespace kadotag::platform {
 namespace {

@@ -9,9 +9,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/linux/unique_fd.h"
+#include "platform/linux/worker_thread.h"
 #include "platform/platform.h"
-#include "platform/posix/unique_fd.h"
-#include "platform/posix/worker_thread.h"
 
 namespace kadotag::platform {
 namespace {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/linux/thread_count_for_tests.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/platform.h"
-#include "platform/posix/thread_count_for_tests.h"
-#include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/linux/pinned_file.h"
 #include "platform/platform.h"
-#include "platform/posix/pinned_file.h"
 
 namespace kadotag::platform {
 namespace {

@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/folder_read.h"
-#include "platform/posix/unique_fd.h"
-#include "platform/posix/worker_thread.h"
+#include "platform/linux/folder_read.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/linux/worker_thread.h"
 
 namespace kadotag::platform {
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/thread_count_for_tests.h"
 #include "platform/platform.h"
-#include "platform/posix/thread_count_for_tests.h"
 
 namespace kadotag::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/options.h"
+#include "platform/linux/options.h"
 
 #include <string_view>
 

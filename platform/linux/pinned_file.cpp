@@ -1,5 +1,5 @@
 // Pinning a file for its probe, and renaming exactly that file.
-#include "platform/posix/pinned_file.h"
+#include "platform/linux/pinned_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

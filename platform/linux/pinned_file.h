@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/linux/unique_fd.h"
 #include "platform/platform.h"
-#include "platform/posix/unique_fd.h"
 
 namespace kadotag::platform {
 

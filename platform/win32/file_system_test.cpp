@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "app/work_list.h"
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
+#include "collect/work_list.h"
 #include "platform/platform.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/test_folder.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/work_list.h"
+#include "collect/work_list.h"
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
 

@@ -1,7 +1,7 @@
 // Arguments, module path and path syntax on Windows.
 #include <vector>
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "platform/platform.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/work_list.h"
+#include "collect/work_list.h"
 
 int main() {
   std::vector<std::string> paths;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_syntax.h"
+#include "base/path_syntax.h"
 #include "rename/proposal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
