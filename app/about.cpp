@@ -6,7 +6,7 @@
 
 namespace kadotag {
 
-void ShowAbout(const std::string& table_path) {
+std::string AboutText(const std::string& table_path) {
   std::string text = platform::Translate(
       "Kadotag - adds the frame size and the codec name to file names");
   text +=
@@ -19,8 +19,7 @@ void ShowAbout(const std::string& table_path) {
       "e-mail: kadotag@example.org\n"
       "\n";
   text += platform::UsageText(table_path);
-  platform::ShowMessageBox(text, platform::Translate("Kadotag - About"),
-                           platform::kMbIconInformation);
+  return text;
 }
 
 }  // namespace kadotag

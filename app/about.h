@@ -4,8 +4,8 @@
 
 namespace kadotag {
 
-// The about and usage box, shown when the program gets no argument;
+// The about and usage text, shown when the program gets no argument;
 // table_path is the codec table in use.
-void ShowAbout(const std::string& table_path);
+std::string AboutText(const std::string& table_path);
 
 }  // namespace kadotag

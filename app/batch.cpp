@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <memory>
 #include <string>
 
 #include "app/about.h"
@@ -49,19 +50,26 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 
 }  // namespace
 
-int RunBatch() {
-  const PathSyntax syntax = platform::SystemPathSyntax();
-  const std::vector<std::string> table_places = CodecTablePlaces(syntax);
-  const std::string& table_path = CodecTableInUse(table_places);
-
+int RunBatch(FrontEnd& front_end) {
+  const std::vector<std::string> table_places =
+      CodecTablePlaces(platform::SystemPathSyntax());
   const platform::CommandLine command_line =
-      platform::ReadCommandLine(table_path);
+      platform::ReadCommandLine(CodecTableInUse(table_places));
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }
-  if (command_line.paths.empty()) {
-    ShowAbout(table_path);
-    return platform::ExitStatus(platform::Outcome::kDone);
+  return platform::ExitStatus(
+      ProcessBatch(front_end, command_line.paths, table_places));
+}
+
+platform::Outcome ProcessBatch(FrontEnd& front_end,
+                               const std::vector<std::string>& paths,
+                               const std::vector<std::string>& table_places) {
+  const PathSyntax syntax = platform::SystemPathSyntax();
+  const std::string& table_path = CodecTableInUse(table_places);
+  if (paths.empty()) {
+    front_end.ShowAbout(AboutText(table_path));
+    return platform::Outcome::kDone;
   }
 
   const platform::AviLibrary avi_library;
@@ -69,30 +77,27 @@ int RunBatch() {
   WorkList work_list;
 
   if (!LoadCodecTable(table_path, codec_table)) {
-    platform::ShowMessageBox(
-        platform::Translate("Codec.txt was not found. Kadotag ends.") +
-            platform::PlacesLookedAtText(table_places),
-        platform::Translate("Error"), platform::kMbIconError);
-    return platform::ExitStatus(platform::Outcome::kNoCodecTable);
+    front_end.ShowCodecTableError(table_places);
+    return platform::Outcome::kNoCodecTable;
   }
 
   platform::Outcome outcome = platform::Outcome::kDone;
   Collected collected;
-  platform::SearchProgress progress;
-  for (const std::string& argument : command_line.paths) {
+  const std::unique_ptr<SearchProgress> progress = front_end.StartSearch();
+  for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
       CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                      collected, &progress);
+                      collected, progress.get());
     } else if (IsFile(path)) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
-      platform::ReportMissingPath(argument);
+      front_end.ReportMissingPath(argument);
       outcome = platform::Outcome::kFileFailed;
     }
-    if (progress.cancelled()) return platform::ExitStatus(outcome);
+    if (progress->cancelled()) return outcome;
   }
-  progress.Finish();
+  progress->Finish();
 
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
@@ -108,16 +113,14 @@ int RunBatch() {
       if (++ahead_position > position) read_ahead.Expect(*ahead);
     }
     const FileResult result =
-        ProcessFile(syntax, path, position, count, codec_table, pin);
+        ProcessFile(syntax, path, position, count, codec_table, front_end, pin);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
-      platform::ShowMessageBox(platform::Translate("Processing was stopped."),
-                               platform::Translate("Report"),
-                               platform::kMbIconWarning);
+      front_end.ShowStopped();
       break;
     }
   }
-  return platform::ExitStatus(outcome);
+  return outcome;
 }
 
 }  // namespace kadotag

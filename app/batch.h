@@ -1,9 +1,22 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "frontend/front_end.h"
+#include "platform/platform.h"
+
 namespace kadotag {
 
 // The program's entry function: the whole run, from the command line to the
-// last answer. Returns the process's exit status.
-int RunBatch();
+// last answer, shown by front_end. Returns the process's exit status.
+int RunBatch(FrontEnd& front_end);
+
+// The batch over the paths of the command line, in their order, with the
+// codec table at the first of table_places that holds anything (the last
+// when none does); with no paths, the about text.
+platform::Outcome ProcessBatch(FrontEnd& front_end,
+                               const std::vector<std::string>& paths,
+                               const std::vector<std::string>& table_places);
 
 }  // namespace kadotag

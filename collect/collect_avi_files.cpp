@@ -17,7 +17,7 @@ bool IsAviName(const PathSyntax& syntax, std::string_view name) {
 
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
                      WorkList& work_list, Collected& collected,
-                     platform::SearchProgress* progress) {
+                     SearchProgress* progress) {
   platform::FolderPrefetch prefetch(folder);
   // Folders still to walk. A stack of our own, not recursion: a tree
   // thousands of folders deep must not overflow a small thread stack.

@@ -6,6 +6,7 @@
 
 #include "base/path_syntax.h"
 #include "collect/work_list.h"
+#include "frontend/front_end.h"
 #include "platform/platform.h"
 
 namespace kadotag {
@@ -24,7 +25,7 @@ struct Collected {
 // when the user asks it to stop there.
 void CollectAviFiles(const PathSyntax& syntax, std::string folder,
                      WorkList& work_list, Collected& collected,
-                     platform::SearchProgress* progress = nullptr);
+                     SearchProgress* progress = nullptr);
 
 // Adds a file named directly, whatever its extension, unless it was added
 // already through another path.

@@ -3,7 +3,7 @@
 #include "base/fill_in.h"
 #include "platform/platform.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 namespace {
 
 std::string Grouped(std::size_t number) {
@@ -17,13 +17,15 @@ std::string Grouped(std::size_t number) {
 }  // namespace
 
 std::string SearchCountText(std::size_t folders, std::size_t avi_files) {
-  const char* const folder_text =
-      folders == 1 ? Translate("%s folder") : Translate("%s folders");
-  const char* const file_text =
-      avi_files == 1 ? Translate("%s AVI file") : Translate("%s AVI files");
-  return FillIn(Translate("Searching... %s, %s"),
+  const char* const folder_text = folders == 1
+                                      ? platform::Translate("%s folder")
+                                      : platform::Translate("%s folders");
+  const char* const file_text = avi_files == 1
+                                    ? platform::Translate("%s AVI file")
+                                    : platform::Translate("%s AVI files");
+  return FillIn(platform::Translate("Searching... %s, %s"),
                 {FillIn(folder_text, {Grouped(folders)}),
                  FillIn(file_text, {Grouped(avi_files)})});
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

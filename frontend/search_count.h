@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 
 // "Searching... 12,345 folders, 2,048 AVI files" in the user's language
 std::string SearchCountText(std::size_t folders, std::size_t avi_files);
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

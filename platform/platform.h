@@ -19,16 +19,6 @@ namespace kadotag::platform {
 
 // --- Process -------------------------------------------------------------
 
-// The program's application object, alive for the whole run: on Windows the
-// hidden top-level window that owns every message box.
-class Application {
- public:
-  Application();
-  ~Application();
-  Application(const Application&) = delete;
-  Application& operator=(const Application&) = delete;
-};
-
 // The arguments after the program's own name, in command-line order.
 std::vector<std::string> Arguments();
 
@@ -82,9 +72,6 @@ std::string UsageText(const std::string& table_path);
 // at; empty where the box says enough without them.
 std::string PlacesLookedAtText(const std::vector<std::string>& places);
 
-// Tells the user that a named path names nothing (path as it was given).
-void ReportMissingPath(const std::string& path);
-
 // The user's language version of an English text of the program; the text
 // itself where there is none.
 const char* Translate(const char* english);
@@ -102,47 +89,6 @@ void LowerAnsi(std::string& text);
 // Bytes from outside (a path, a FourCC, a codec name) made safe to put in a
 // message box; identity wherever the box shows every byte harmlessly.
 std::string ForDisplay(std::string_view bytes);
-
-// --- Message box ---------------------------------------------------------
-
-inline constexpr unsigned kMbOk = 0x0;
-inline constexpr unsigned kMbYesNoCancel = 0x3;
-inline constexpr unsigned kMbIconError = 0x10;
-inline constexpr unsigned kMbIconQuestion = 0x20;
-inline constexpr unsigned kMbIconWarning = 0x30;
-inline constexpr unsigned kMbIconInformation = 0x40;
-inline constexpr unsigned kMbDefButton2 = 0x100;
-
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
-
-// Shows a modal box and answers the id of the button pressed, or 0 when the
-// box could not be shown.
-int ShowMessageBox(const std::string& text, const std::string& caption,
-                   unsigned style);
-
-// A live count of the folders searched and the AVI files found while the
-// batch collects its files, where the user can see it (only once collecting
-// takes a while); gone by Finish or when the object goes.
-class SearchProgress {
- public:
-  SearchProgress();
-  ~SearchProgress();
-  SearchProgress(const SearchProgress&) = delete;
-  SearchProgress& operator=(const SearchProgress&) = delete;
-
-  // One more folder searched, with the AVI files found in it; false once the
-  // user has asked to stop.
-  bool FolderSearched(std::size_t avi_files);
-  void Finish();
-  bool cancelled() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 // --- File system ---------------------------------------------------------
 

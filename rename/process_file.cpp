@@ -5,26 +5,17 @@
 #include "rename/proposal.h"
 
 namespace kadotag {
-namespace {
-
-void Warn(const std::string& path, const char* message) {
-  platform::ShowMessageBox(platform::ForDisplay(path) + "\n\n" + message,
-                           platform::Translate("Warning"),
-                           platform::kMbIconWarning);
-}
-
-}  // namespace
 
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
+                       FrontEnd& front_end,
                        std::optional<platform::PinnedFile>& pin) {
   // The file is pinned for its whole turn, so Yes renames what was shown.
   pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
   const std::optional<platform::PinnedFile>& file = pin;
   AviFacts facts;
   if (!file || !ProbeAvi(*file, facts)) {
-    Warn(path, platform::Translate("The file cannot be opened.\n"
-                                   "It may not be an AVI file."));
+    front_end.Warn(path, FileProblem::kCannotOpen);
     return FileResult::kFailed;
   }
 
@@ -32,29 +23,30 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
   const std::string new_name =
       NewFileName(syntax, path, facts.width, facts.height, codec_name);
-  const std::string information = InformationLine(
-      facts.width, facts.height, platform::ForDisplay(facts.fourcc),
-      platform::ForDisplay(codec_name));
-  const std::string text = ProposalText(platform::ForDisplay(path), information,
-                                        platform::ForDisplay(new_name));
+  Proposal proposal;
+  proposal.path = path;
+  proposal.width = facts.width;
+  proposal.height = facts.height;
+  proposal.fourcc = facts.fourcc;
+  proposal.codec_name = codec_name;
+  proposal.new_name = new_name;
+  proposal.position = position;
+  proposal.count = count;
 
-  constexpr unsigned kQuestion = platform::kMbYesNoCancel |
-                                 platform::kMbIconQuestion |
-                                 platform::kMbDefButton2;
-  switch (platform::ShowMessageBox(text, ProposalCaption(position, count),
-                                   kQuestion)) {
-    case platform::kIdCancel:
+  switch (front_end.Ask(proposal)) {
+    case Answer::kCancel:
       return FileResult::kCancel;
-    case platform::kIdYes:
+    case Answer::kYes:
       if (!platform::RenameNoReplace(*file,
                                      TargetPath(syntax, path, new_name))) {
-        Warn(path, platform::Translate("The file could not be renamed."));
+        front_end.Warn(path, FileProblem::kCannotRename);
         return FileResult::kFailed;
       }
       return FileResult::kDone;
-    default:
-      return FileResult::kDone;
+    case Answer::kNo:
+      break;
   }
+  return FileResult::kDone;
 }
 
 }  // namespace kadotag

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "frontend/gtk/gtk_front_end.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 
-Application::Application() {
+GtkFrontEnd::GtkFrontEnd() {
   // A message box needs no OpenGL; loading the software renderer for nothing
   // doubled start-up time and memory.
   ::setenv("GDK_GL", "disable", 1);
@@ -18,6 +18,4 @@ Application::Application() {
   g_set_application_name("Kadotag");
 }
 
-Application::~Application() = default;
-
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -14,4 +14,4 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -7,13 +7,17 @@
 #include <string>
 
 #include "base/fill_in.h"
+#include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/program_icon.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/linux/missing_path.h"
 #include "platform/platform.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 namespace {
+
+using platform::ForDisplay;
+using platform::Translate;
 
 // GTK opens the display on the first box. Without one the program cannot
 // ask anything, so it ends here: a question that can't be shown must not
@@ -34,7 +38,7 @@ void StartToolkitOrExit() {
                  ForDisplay(display != nullptr && *display != '\0' ? display
                                                                    : wayland)});
   std::fputs(line.c_str(), stderr);
-  std::exit(ExitStatus(Outcome::kNoDisplay));
+  std::exit(platform::ExitStatus(platform::Outcome::kNoDisplay));
 }
 
 // Text as GTK takes it: UTF-8. Names were escaped for display before they
@@ -54,19 +58,18 @@ std::string Utf8Text(const std::string& text) {
   }
 }
 
-GtkMessageType MessageType(unsigned style) {
-  switch (style & 0xF0) {
-    case kMbIconError:
+GtkMessageType MessageType(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::kError:
       return GTK_MESSAGE_ERROR;
-    case kMbIconQuestion:
+    case BoxKind::kQuestion:
       return GTK_MESSAGE_QUESTION;
-    case kMbIconWarning:
+    case BoxKind::kWarning:
       return GTK_MESSAGE_WARNING;
-    case kMbIconInformation:
+    case BoxKind::kInformation:
       return GTK_MESSAGE_INFO;
-    default:
-      return GTK_MESSAGE_OTHER;
   }
+  return GTK_MESSAGE_OTHER;
 }
 
 const char* IconName(GtkMessageType type) {
@@ -122,20 +125,19 @@ gboolean AnswerByKey(GtkWidget* dialog, GdkEventKey* event, gpointer) {
 }
 
 // The buttons in the order of the Windows box, labelled as GTK labels them
-// in the user's language; the default one has the focus.
-void AddButtons(GtkDialog* dialog, unsigned style) {
+// in the user's language; the default one (No for a question) has the
+// focus.
+void AddButtons(GtkDialog* dialog, BoxKind kind) {
   GtkWidget* default_button = nullptr;
-  if ((style & 0xF) == kMbYesNoCancel) {
-    GtkWidget* const yes = gtk_dialog_add_button(
-        dialog, g_dgettext("gtk30", "_Yes"), GTK_RESPONSE_YES);
+  if (kind == BoxKind::kQuestion) {
+    gtk_dialog_add_button(dialog, g_dgettext("gtk30", "_Yes"),
+                          GTK_RESPONSE_YES);
     GtkWidget* const no = gtk_dialog_add_button(
         dialog, g_dgettext("gtk30", "_No"), GTK_RESPONSE_NO);
     gtk_dialog_add_button(dialog, g_dgettext("gtk30", "_Cancel"),
                           GTK_RESPONSE_CANCEL);
-    const bool no_first = (style & kMbDefButton2) != 0;
-    gtk_dialog_set_default_response(
-        dialog, no_first ? GTK_RESPONSE_NO : GTK_RESPONSE_YES);
-    default_button = no_first ? no : yes;
+    gtk_dialog_set_default_response(dialog, GTK_RESPONSE_NO);
+    default_button = no;
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(AnswerByKey),
                      nullptr);
   } else {
@@ -209,10 +211,10 @@ bool StartToolkit() {
   return true;
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption,
-                   unsigned style) {
+Answer GtkFrontEnd::ShowBox(BoxKind kind, const std::string& text,
+                            const std::string& caption) {
   StartToolkitOrExit();
-  const GtkMessageType type = MessageType(style);
+  const GtkMessageType type = MessageType(kind);
   const std::string shown = Utf8Text(text);
   // "%s": the text is shown as it is, never read as markup.
   const Dialog dialog(gtk_message_dialog_new(
@@ -224,30 +226,29 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   // Named after its caption, as a Windows box is.
   atk_object_set_name(gtk_widget_get_accessible(dialog.get()), title.c_str());
   if (HasOverlongWord(shown)) WrapAnywhere(dialog.get());
-  AddButtons(GTK_DIALOG(dialog.get()), style);
+  AddButtons(GTK_DIALOG(dialog.get()), kind);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(window, TRUE);
   // GTK keeps message dialogs out of the taskbar; with no window of its own
   // besides, the program would have no entry there at all.
   gtk_window_set_skip_taskbar_hint(window, FALSE);
 
-  const bool question = (style & 0xF) == kMbYesNoCancel;
   switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
     case GTK_RESPONSE_YES:
-      return kIdYes;
+      return Answer::kYes;
     case GTK_RESPONSE_NO:
-      return kIdNo;
     case GTK_RESPONSE_OK:
-      return kIdOk;
+      return Answer::kNo;
     default:  // Escape, the window closed, or Cancel
-      return question ? kIdCancel : kIdOk;
+      return Answer::kCancel;
   }
 }
 
 // A warning box of its own for each path, shown before the questions.
-void ReportMissingPath(const std::string& path) {
-  ShowMessageBox(ForDisplay(path) + "\n\n" + MissingPathReason(path),
-                 Translate("Warning"), kMbIconWarning);
+void GtkFrontEnd::ReportMissingPath(const std::string& path) {
+  ShowBox(BoxKind::kWarning,
+          ForDisplay(path) + "\n\n" + platform::MissingPathReason(path),
+          Translate("Warning"));
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -6,7 +6,7 @@
 
 #include "frontend/gtk/gobject_ptr.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 
 // resources/kadotag.ico, the icon of the Windows program.
 extern const unsigned char kProgramIconBytes[];
@@ -32,4 +32,4 @@ void UseProgramIcon() {
   g_list_free(icons);
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

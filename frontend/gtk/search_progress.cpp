@@ -5,11 +5,11 @@
 
 #include <chrono>
 
+#include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/search_count.h"
-#include "platform/platform.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 namespace {
 
 constexpr auto kDelay = std::chrono::seconds(1);
@@ -19,12 +19,21 @@ void ServeWindow() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-}  // namespace
+class GtkSearch : public SearchProgress {
+ public:
+  ~GtkSearch() override { Close(); }
 
-struct SearchProgress::Impl {
+  bool FolderSearched(std::size_t avi_files) override;
+  void Finish() override {
+    finished = true;
+    Close();
+  }
+  bool cancelled() const override { return cancelled_; }
+
+ private:
   std::size_t folders = 0;
   std::size_t avi_files = 0;
-  bool cancelled = false;
+  bool cancelled_ = false;
   bool finished = false;
   std::chrono::steady_clock::time_point next_draw =
       std::chrono::steady_clock::now() + kDelay;
@@ -53,11 +62,12 @@ struct SearchProgress::Impl {
     gtk_container_add(GTK_CONTAINER(window), box);
     g_signal_connect_swapped(
         cancel, "clicked",
-        G_CALLBACK(+[](Impl* impl) { impl->cancelled = true; }), this);
+        G_CALLBACK(+[](GtkSearch* search) { search->cancelled_ = true; }),
+        this);
     // Closing the window asks the same as Cancel.
     g_signal_connect_swapped(window, "delete-event",
-                             G_CALLBACK(+[](Impl* impl) -> gboolean {
-                               impl->cancelled = true;
+                             G_CALLBACK(+[](GtkSearch* search) -> gboolean {
+                               search->cancelled_ = true;
                                return TRUE;
                              }),
                              this);
@@ -73,32 +83,26 @@ struct SearchProgress::Impl {
   }
 };
 
-SearchProgress::SearchProgress() : impl_(std::make_unique<Impl>()) {}
-
-SearchProgress::~SearchProgress() { impl_->Close(); }
-
-bool SearchProgress::FolderSearched(std::size_t avi_files) {
-  Impl& impl = *impl_;
-  ++impl.folders;
-  impl.avi_files += avi_files;
-  if (impl.finished || impl.cancelled) return !impl.cancelled;
+bool GtkSearch::FolderSearched(std::size_t avi_files) {
+  ++folders;
+  this->avi_files += avi_files;
+  if (finished || cancelled_) return !cancelled_;
   const auto now = std::chrono::steady_clock::now();
-  if (now < impl.next_draw) return true;
-  impl.next_draw = now + kRedraw;
-  if (impl.window == nullptr) impl.Open();
-  if (impl.window != nullptr) {
-    gtk_label_set_text(GTK_LABEL(impl.label),
-                       SearchCountText(impl.folders, impl.avi_files).c_str());
+  if (now < next_draw) return true;
+  next_draw = now + kRedraw;
+  if (window == nullptr) Open();
+  if (window != nullptr) {
+    gtk_label_set_text(GTK_LABEL(label),
+                       SearchCountText(folders, this->avi_files).c_str());
     ServeWindow();
   }
-  return !impl.cancelled;
+  return !cancelled_;
 }
 
-void SearchProgress::Finish() {
-  impl_->finished = true;
-  impl_->Close();
+}  // namespace
+
+std::unique_ptr<SearchProgress> GtkFrontEnd::StartSearch() {
+  return std::make_unique<GtkSearch>();
 }
 
-bool SearchProgress::cancelled() const { return impl_->cancelled; }
-
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -2,29 +2,30 @@
 // answers one line each from standard input; other reports on standard
 // error.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/fill_in.h"
+#include "frontend/terminal/terminal_front_end.h"
 #include "platform/linux/missing_path.h"
 #include "platform/platform.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 namespace {
 
-const char* IconTag(unsigned style) {
-  switch (style & 0xF0) {
-    case kMbIconError:
+const char* KindTag(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::kError:
       return "[error] ";
-    case kMbIconQuestion:
+    case BoxKind::kQuestion:
       return "[question] ";
-    case kMbIconWarning:
+    case BoxKind::kWarning:
       return "[warning] ";
-    case kMbIconInformation:
+    case BoxKind::kInformation:
       return "[information] ";
-    default:
-      return "";
   }
+  return "";
 }
 
 // Longer answers are cut here and the rest of their line dropped, so an
@@ -44,30 +45,30 @@ bool ReadAnswer(std::string& line) {
   return read_any && !std::ferror(stdin);
 }
 
-int AskYesNoCancel(unsigned style) {
-  const int default_id = (style & kMbDefButton2) ? kIdNo : kIdYes;
+// No is the default; a question nobody can answer any more is answered No.
+Answer AskYesNoCancel() {
   for (std::string answer;;) {
-    std::fputs(FillIn(Translate("(y)es / (n)o / (c)ancel [%s]: "),
-                      {default_id == kIdNo ? "n" : "y"})
-                   .c_str(),
-               stdout);
-    // Nobody sees the question any more (the reader went away): no answer.
-    if (std::fflush(stdout) != 0) return 0;
+    std::fputs(
+        FillIn(platform::Translate("(y)es / (n)o / (c)ancel [%s]: "), {"n"})
+            .c_str(),
+        stdout);
+    // Nobody sees the question any more (the reader went away).
+    if (std::fflush(stdout) != 0) return Answer::kNo;
     if (!ReadAnswer(answer)) {
       std::fputs("\n", stdout);
-      return 0;
+      return Answer::kNo;
     }
-    if (answer.empty() || answer == "\r") return default_id;
+    if (answer.empty() || answer == "\r") return Answer::kNo;
     switch (answer[0]) {
       case 'y':
       case 'Y':
-        return kIdYes;
+        return Answer::kYes;
       case 'n':
       case 'N':
-        return kIdNo;
+        return Answer::kNo;
       case 'c':
       case 'C':
-        return kIdCancel;
+        return Answer::kCancel;
       default:
         break;
     }
@@ -76,16 +77,20 @@ int AskYesNoCancel(unsigned style) {
 
 }  // namespace
 
-int ShowMessageBox(const std::string& text, const std::string& caption,
-                   unsigned style) {
-  std::string box = IconTag(style);
+// A reader of the output that goes away must fail the boxes, not kill the
+// program in the middle of a rename.
+TerminalFrontEnd::TerminalFrontEnd() { std::signal(SIGPIPE, SIG_IGN); }
+
+Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
+                                 const std::string& caption) {
+  std::string box = KindTag(kind);
   box += caption;
   box += "\n";
   box += text;
   box += "\n";
   std::fwrite(box.data(), 1, box.size(), stdout);
-  if ((style & 0xF) == kMbYesNoCancel) {
-    const int answer = AskYesNoCancel(style);
+  if (kind == BoxKind::kQuestion) {
+    const Answer answer = AskYesNoCancel();
     // Goes out with the next box or at exit: one write per question, which
     // counts in a batch of many thousand files.
     std::fputs("\n", stdout);
@@ -93,15 +98,16 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
   }
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  return kIdOk;
+  return Answer::kNo;
 }
 
-void ReportMissingPath(const std::string& path) {
+void TerminalFrontEnd::ReportMissingPath(const std::string& path) {
   const std::string line =
-      FillIn("%s: %s: %s\n", {program_invocation_short_name, ForDisplay(path),
-                              MissingPathReason(path)});
+      FillIn("%s: %s: %s\n",
+             {program_invocation_short_name, platform::ForDisplay(path),
+              platform::MissingPathReason(path)});
   std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

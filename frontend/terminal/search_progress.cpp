@@ -6,9 +6,9 @@
 #include <string>
 
 #include "frontend/search_count.h"
-#include "platform/platform.h"
+#include "frontend/terminal/terminal_front_end.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 namespace {
 
 // Often enough to look alive, seldom enough to cost nothing.
@@ -53,20 +53,21 @@ void TerminalProgress::Write(const std::string& bytes) const {
 
 // The terminal program's count goes to standard error, and only once
 // collecting has taken a second: short runs show nothing.
-struct SearchProgress::Impl {
-  TerminalProgress line{STDERR_FILENO, std::chrono::seconds(1)};
+class TerminalSearch : public SearchProgress {
+ public:
+  bool FolderSearched(std::size_t avi_files) override {
+    line_.FolderSearched(avi_files);
+    return true;
+  }
+  void Finish() override { line_.Finish(); }
+  bool cancelled() const override { return false; }
+
+ private:
+  TerminalProgress line_{STDERR_FILENO, std::chrono::seconds(1)};
 };
 
-SearchProgress::SearchProgress() : impl_(std::make_unique<Impl>()) {}
-SearchProgress::~SearchProgress() = default;
-
-bool SearchProgress::FolderSearched(std::size_t avi_files) {
-  impl_->line.FolderSearched(avi_files);
-  return true;
+std::unique_ptr<SearchProgress> TerminalFrontEnd::StartSearch() {
+  return std::make_unique<TerminalSearch>();
 }
 
-void SearchProgress::Finish() { impl_->line.Finish(); }
-
-bool SearchProgress::cancelled() const { return false; }
-
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
 
 class TerminalProgress {
  public:
@@ -31,4 +31,4 @@ class TerminalProgress {
   std::chrono::steady_clock::time_point next_draw_;
 };
 
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -13,7 +13,9 @@
 #include "frontend/search_count.h"
 #include "platform/linux/unique_fd.h"
 
-namespace kadotag::platform {
+namespace kadotag::frontend {
+using platform::UniqueFd;
+
 namespace {
 
 // Whatever is waiting to be read on fd, without blocking.
@@ -90,4 +92,4 @@ TEST(TerminalProgress, ShowsNothingBeforeItsDelayNorOffATerminal) {
 }
 
 }  // namespace
-}  // namespace kadotag::platform
+}  // namespace kadotag::frontend

@@ -1,5 +1,5 @@
 // The Windows program's ways: no options, exit code 0 on every path, the
-// table beside the program only, silence about paths that name nothing.
+// table beside the program only.
 #include <cstring>
 
 #include "platform/platform.h"
@@ -24,8 +24,6 @@ std::string UsageText(const std::string&) {
 }
 
 std::string PlacesLookedAtText(const std::vector<std::string>&) { return {}; }
-
-void ReportMissingPath(const std::string&) {}
 
 const char* Translate(const char* english) {
   // The program speaks Japanese whatever the system's language.

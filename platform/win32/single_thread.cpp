@@ -1,5 +1,5 @@
 // The Windows program walks, probes and asks on its one thread, as it always
-// has: no listings or reads ahead, and no count while it searches.
+// has: no listings or reads ahead.
 #include "platform/platform.h"
 
 namespace kadotag::platform {
@@ -12,12 +12,5 @@ struct FileReadAhead::Impl {};
 FileReadAhead::FileReadAhead() = default;
 FileReadAhead::~FileReadAhead() = default;
 void FileReadAhead::Expect(const std::string&) {}
-
-struct SearchProgress::Impl {};
-SearchProgress::SearchProgress() = default;
-SearchProgress::~SearchProgress() = default;
-bool SearchProgress::FolderSearched(std::size_t) { return true; }
-void SearchProgress::Finish() {}
-bool SearchProgress::cancelled() const { return false; }
 
 }  // namespace kadotag::platform

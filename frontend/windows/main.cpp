@@ -1,10 +1,10 @@
 #include "app/batch.h"
-#include "platform/platform.h"
+#include "frontend/windows/windows_front_end.h"
 
 int main() {
-  const kadotag::platform::Application application;
+  kadotag::frontend::WindowsFrontEnd front_end;
   try {
-    return kadotag::RunBatch();
+    return kadotag::RunBatch(front_end);
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own
     // handling of an unhandled failure takes it from here.

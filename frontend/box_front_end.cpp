@@ -1,0 +1,52 @@
+#include "frontend/box_front_end.h"
+
+#include "platform/platform.h"
+#include "rename/proposal.h"
+
+namespace kadotag {
+
+std::string QuestionText(const Proposal& proposal) {
+  const std::string information = InformationLine(
+      proposal.width, proposal.height, platform::ForDisplay(proposal.fourcc),
+      platform::ForDisplay(proposal.codec_name));
+  return ProposalText(platform::ForDisplay(proposal.path), information,
+                      platform::ForDisplay(proposal.new_name));
+}
+
+std::string QuestionCaption(const Proposal& proposal) {
+  return ProposalCaption(proposal.position, proposal.count);
+}
+
+Answer BoxFrontEnd::Ask(const Proposal& proposal) {
+  return ShowBox(BoxKind::kQuestion, QuestionText(proposal),
+                 QuestionCaption(proposal));
+}
+
+void BoxFrontEnd::Warn(const std::string& path, FileProblem problem) {
+  const char* const message =
+      problem == FileProblem::kCannotOpen
+          ? platform::Translate(
+                "The file cannot be opened.\n"
+                "It may not be an AVI file.")
+          : platform::Translate("The file could not be renamed.");
+  ShowBox(BoxKind::kWarning, platform::ForDisplay(path) + "\n\n" + message,
+          platform::Translate("Warning"));
+}
+
+void BoxFrontEnd::ShowAbout(const std::string& text) {
+  ShowBox(BoxKind::kInformation, text, platform::Translate("Kadotag - About"));
+}
+
+void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>& places) {
+  ShowBox(BoxKind::kError,
+          platform::Translate("Codec.txt was not found. Kadotag ends.") +
+              platform::PlacesLookedAtText(places),
+          platform::Translate("Error"));
+}
+
+void BoxFrontEnd::ShowStopped() {
+  ShowBox(BoxKind::kWarning, platform::Translate("Processing was stopped."),
+          platform::Translate("Report"));
+}
+
+}  // namespace kadotag

@@ -1,0 +1,24 @@
+// The desktop program's front end: each box a GTK 3 message dialog, the
+// search's count a small window with a Cancel button.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/box_front_end.h"
+
+namespace kadotag::frontend {
+
+class GtkFrontEnd : public BoxFrontEnd {
+ public:
+  GtkFrontEnd();
+
+  void ReportMissingPath(const std::string& path) override;
+  std::unique_ptr<SearchProgress> StartSearch() override;
+
+ protected:
+  Answer ShowBox(BoxKind kind, const std::string& text,
+                 const std::string& caption) override;
+};
+
+}  // namespace kadotag::frontend

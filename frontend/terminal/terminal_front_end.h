@@ -1,0 +1,25 @@
+// The terminal program's front end: each box as a dialog on standard output,
+// the answers one line each from standard input; other reports on standard
+// error.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/box_front_end.h"
+
+namespace kadotag::frontend {
+
+class TerminalFrontEnd : public BoxFrontEnd {
+ public:
+  TerminalFrontEnd();
+
+  void ReportMissingPath(const std::string& path) override;
+  std::unique_ptr<SearchProgress> StartSearch() override;
+
+ protected:
+  Answer ShowBox(BoxKind kind, const std::string& text,
+                 const std::string& caption) override;
+};
+
+}  // namespace kadotag::frontend
