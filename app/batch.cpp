@@ -72,7 +72,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kDone;
   }
 
-  const platform::AviLibrary avi_library;
+  const platform::AviReader avi;
   CodecTable codec_table;
   WorkList work_list;
 
@@ -112,8 +112,8 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
          ++ahead) {
       if (++ahead_position > position) read_ahead.Expect(*ahead);
     }
-    const FileResult result =
-        ProcessFile(syntax, path, position, count, codec_table, front_end, pin);
+    const FileResult result = ProcessFile(syntax, path, position, count,
+                                          codec_table, avi, front_end, pin);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();

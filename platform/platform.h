@@ -3,7 +3,6 @@
 // one. Texts and paths are byte strings in the system's ANSI code page.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -227,56 +226,24 @@ bool RenameNoReplace(const PinnedFile& file, const std::string& to);
 
 // --- AVI reading ---------------------------------------------------------
 
-// Ready for the AVI calls from construction to destruction (one per batch).
-class AviLibrary {
- public:
-  AviLibrary();
-  ~AviLibrary();
-  AviLibrary(const AviLibrary&) = delete;
-  AviLibrary& operator=(const AviLibrary&) = delete;
+struct AviFacts {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::string fourcc;  // 0 to 4 bytes
 };
 
-struct AviFileInfo {
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
-using AviFormat = std::array<unsigned char, 40>;
-
-// The first video stream of an open AVI file; released on destruction.
-class AviStream {
+// Reads AVI files from construction to destruction (one per batch).
+class AviReader {
  public:
-  AviStream(AviStream&&) noexcept;
-  AviStream& operator=(AviStream&&) noexcept;
-  ~AviStream();
+  AviReader();
+  ~AviReader();
+  AviReader(const AviReader&) = delete;
+  AviReader& operator=(const AviReader&) = delete;
 
-  // The first 40 bytes of the stream's format (a BITMAPINFOHEADER).
-  std::optional<AviFormat> ReadFormat();
-
-  struct Impl;
-  explicit AviStream(std::unique_ptr<Impl> impl);
-
- private:
-  std::unique_ptr<Impl> impl_;
-};
-
-// An AVI file open for reading; released on destruction.
-class AviFile {
- public:
-  AviFile(AviFile&&) noexcept;
-  AviFile& operator=(AviFile&&) noexcept;
-  ~AviFile();
-
-  // Fails unless it opens the very file that was pinned.
-  static std::optional<AviFile> Open(const PinnedFile& file);
-  std::optional<AviFileInfo> Info();
-  std::optional<AviStream> FirstVideoStream();
-
-  struct Impl;
-  explicit AviFile(std::unique_ptr<Impl> impl);
-
- private:
-  std::unique_ptr<Impl> impl_;
+  // The frame size and the first video stream's FourCC of the very file
+  // that was pinned; nothing when it is no longer that file or when any of
+  // them can't be read.
+  std::optional<AviFacts> Facts(const PinnedFile& file) const;
 };
 
 }  // namespace kadotag::platform

@@ -1,23 +1,24 @@
 #include "rename/process_file.h"
 
 #include "platform/platform.h"
-#include "rename/probe_avi.h"
 #include "rename/proposal.h"
 
 namespace kadotag {
 
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
-                       FrontEnd& front_end,
+                       const platform::AviReader& avi, FrontEnd& front_end,
                        std::optional<platform::PinnedFile>& pin) {
   // The file is pinned for its whole turn, so Yes renames what was shown.
   pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
   const std::optional<platform::PinnedFile>& file = pin;
-  AviFacts facts;
-  if (!file || !ProbeAvi(*file, facts)) {
+  const std::optional<platform::AviFacts> read =
+      file ? avi.Facts(*file) : std::nullopt;
+  if (!read) {
     front_end.Warn(path, FileProblem::kCannotOpen);
     return FileResult::kFailed;
   }
+  const platform::AviFacts& facts = *read;
 
   const std::string codec_name =
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));

@@ -20,7 +20,7 @@ enum class FileResult { kDone, kFailed, kCancel };
 // share, and goes out holding this file's, if it could be pinned.
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
-                       FrontEnd& front_end,
+                       const platform::AviReader& avi, FrontEnd& front_end,
                        std::optional<platform::PinnedFile>& pin);
 
 }  // namespace kadotag

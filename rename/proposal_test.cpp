@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rename/probe_avi.h"
+#include "media/fourcc.h"
 
 namespace kadotag {
 namespace {
@@ -58,6 +58,7 @@ TEST(Proposal, TextsReadAsTheUserSeesThem) {
 }
 
 TEST(FourccText, BytesInMemoryOrderUpToTheFirstZero) {
+  using media::FourccText;
   const unsigned char xvid[4] = {'X', 'V', 'I', 'D'};
   const unsigned char none[4] = {0, 0, 0, 0};
   const unsigned char rle8[4] = {1, 0, 0, 0};

@@ -1,13 +1,13 @@
-// The AVI calls on Linux, over the project's own RIFF header reader.
+// The facts of an AVI file on Linux, from the portable RIFF header reader.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "media/fourcc.h"
 #include "media/riff_avi.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
@@ -16,7 +16,6 @@
 namespace kadotag::platform {
 namespace {
 
-using media::AviHeader;
 using media::kFormatBytes;
 using media::ReadAviHeader;
 
@@ -53,28 +52,10 @@ class HeadCachedFile {
 
 }  // namespace
 
-AviLibrary::AviLibrary() = default;
-AviLibrary::~AviLibrary() = default;
+AviReader::AviReader() = default;
+AviReader::~AviReader() = default;
 
-struct AviFile::Impl {
-  AviHeader header;
-};
-
-struct AviStream::Impl {
-  std::string format;
-};
-
-AviFile::AviFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-AviFile::AviFile(AviFile&&) noexcept = default;
-AviFile& AviFile::operator=(AviFile&&) noexcept = default;
-AviFile::~AviFile() = default;
-
-AviStream::AviStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-AviStream::AviStream(AviStream&&) noexcept = default;
-AviStream& AviStream::operator=(AviStream&&) noexcept = default;
-AviStream::~AviStream() = default;
-
-std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
+std::optional<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
   const PinnedFile::Impl& pin = pinned.impl();
   // O_NONBLOCK: should a FIFO take the file's place after the pin, the open
   // must not hang the batch; the check below then refuses it.
@@ -86,30 +67,21 @@ std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
     return std::nullopt;
   }
   const HeadCachedFile file(fd.get());
-  auto header =
+  const auto header =
       ReadAviHeader([&file](uint64_t offset, char* buffer, std::size_t size) {
         return file.Read(offset, buffer, size);
       });
-  if (!header) return std::nullopt;
-  return AviFile(std::make_unique<Impl>(Impl{std::move(*header)}));
-}
-
-std::optional<AviFileInfo> AviFile::Info() {
-  return AviFileInfo{impl_->header.width, impl_->header.height};
-}
-
-std::optional<AviStream> AviFile::FirstVideoStream() {
-  if (!impl_->header.has_video) return std::nullopt;
-  return AviStream(std::make_unique<AviStream::Impl>(
-      AviStream::Impl{impl_->header.video_format}));
-}
-
-std::optional<AviFormat> AviStream::ReadFormat() {
   // A longer format (palette, codec data) gives its first 40 bytes.
-  if (impl_->format.size() < kFormatBytes) return std::nullopt;
-  AviFormat format;
-  std::copy_n(impl_->format.begin(), kFormatBytes, format.begin());
-  return format;
+  if (!header || !header->has_video ||
+      header->video_format.size() < kFormatBytes) {
+    return std::nullopt;
+  }
+  AviFacts facts;
+  facts.width = static_cast<int32_t>(header->width);
+  facts.height = static_cast<int32_t>(header->height);
+  facts.fourcc = media::FourccText(reinterpret_cast<const unsigned char*>(
+      header->video_format.data() + media::kCompressionOffset));
+  return facts;
 }
 
 }  // namespace kadotag::platform

@@ -207,18 +207,17 @@ TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto pinned = PinnedFile::Pin(Write("p.avi", bytes));
   ASSERT_TRUE(pinned);
-  auto file = AviFile::Open(*pinned);
-  ASSERT_TRUE(file);
-  // Another file put in its place after the pin is not opened.
+  const AviReader avi;
+  // Palette behind the header: the facts come from its first 40 bytes.
+  const auto facts = avi.Facts(*pinned);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->width, 32);
+  EXPECT_EQ(facts->height, 24);
+  EXPECT_EQ(facts->fourcc, "");
+  // Another file put in its place after the pin is not read.
   Write("q.avi", bytes);
   fs::rename(root_ + "/q.avi", root_ + "/p.avi");
-  EXPECT_FALSE(AviFile::Open(*pinned));
-  auto stream = file->FirstVideoStream();
-  ASSERT_TRUE(stream);
-  // Palette behind the header: still the first 40 bytes with success.
-  const auto format = stream->ReadFormat();
-  ASSERT_TRUE(format);
-  EXPECT_EQ((*format)[0], 40);
+  EXPECT_FALSE(avi.Facts(*pinned));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The AVIFile probe on the fixtures of tests/data.
+// The AVI facts through AVIFile on the fixtures of tests/data.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <optional>
 
 #include "platform/platform.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/test_folder.h"
-#include "rename/probe_avi.h"
 
 namespace kadotag::platform {
 namespace {
@@ -21,8 +20,8 @@ std::string DataPath(const std::string& name) {
   return path + "\\" + name;
 }
 
-TEST(Win32Avi, ProbesTheFixtures) {
-  const AviLibrary library;
+TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
+  const AviReader avi;
   struct Case {
     const char* file;
     bool ok;
@@ -40,54 +39,33 @@ TEST(Win32Avi, ProbesTheFixtures) {
       {"missing.avi", false, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    AviFacts facts;
-    facts.width = -1;
     const auto file = PinnedFile::Pin(DataPath(c.file));
-    ASSERT_EQ(file && ProbeAvi(*file, facts), c.ok) << c.file;
-    if (!c.ok) {
-      EXPECT_EQ(facts.width, -1) << c.file;
-      continue;
-    }
-    EXPECT_EQ(facts.width, c.width) << c.file;
-    EXPECT_EQ(facts.height, c.height) << c.file;
-    EXPECT_EQ(facts.fourcc, c.fourcc) << c.file;
+    const std::optional<AviFacts> facts =
+        file ? avi.Facts(*file) : std::nullopt;
+    ASSERT_EQ(facts.has_value(), c.ok) << c.file;
+    if (!c.ok) continue;
+    EXPECT_EQ(facts->width, c.width) << c.file;
+    EXPECT_EQ(facts->height, c.height) << c.file;
+    EXPECT_EQ(facts->fourcc, c.fourcc) << c.file;
   }
-}
-
-TEST(Win32Avi, PalettizedFormatGivesItsHeader) {
-  const AviLibrary library;
-  const auto pinned = PinnedFile::Pin(DataPath("pal8_32x24.avi"));
-  ASSERT_TRUE(pinned);
-  auto file = AviFile::Open(*pinned);
-  ASSERT_TRUE(file);
-  auto stream = file->FirstVideoStream();
-  ASSERT_TRUE(stream);
-  const auto format = stream->ReadFormat();
-  ASSERT_TRUE(format);
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, format->data(), sizeof header);
-  EXPECT_EQ(header.biSize, 40u);
-  EXPECT_EQ(header.biWidth, 32);
-  EXPECT_EQ(header.biBitCount, 8);
-  EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
 }
 
 // Another AVI put in the probed file's place is not probed in its stead.
 TEST(Win32Avi, OpensOnlyThePinnedFile) {
-  const AviLibrary library;
+  const AviReader avi;
   const TestFolder folder;
   const std::string path = folder / "clip.avi";
   ASSERT_TRUE(
       ::CopyFileA(DataPath("xvid_64x48.avi").c_str(), path.c_str(), TRUE));
   const auto pinned = PinnedFile::Pin(path);
   ASSERT_TRUE(pinned);
-  EXPECT_TRUE(AviFile::Open(*pinned));
+  EXPECT_TRUE(avi.Facts(*pinned));
 
   ASSERT_TRUE(::CopyFileA(DataPath("rgb_32x24.avi").c_str(),
                           (folder / "other.avi").c_str(), TRUE));
   ASSERT_TRUE(::MoveFileExA((folder / "other.avi").c_str(), path.c_str(),
                             MOVEFILE_REPLACE_EXISTING));
-  EXPECT_FALSE(AviFile::Open(*pinned));
+  EXPECT_FALSE(avi.Facts(*pinned));
 }
 
 }  // namespace

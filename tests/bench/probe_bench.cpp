@@ -1,21 +1,19 @@
-// ProbeAvi alone over the files named one a line on standard input.
+// The AVI facts alone over the files named one a line on standard input.
 // Prints how many were probed and how many failed.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/platform.h"
-#include "rename/probe_avi.h"
 
 int main() {
-  const kadotag::platform::AviLibrary library;
+  const kadotag::platform::AviReader avi;
   long probed = 0;
   long failed = 0;
   for (std::string path; std::getline(std::cin, path);) {
-    kadotag::AviFacts facts;
     ++probed;
     const auto file = kadotag::platform::PinnedFile::Pin(path);
-    if (!file || !kadotag::ProbeAvi(*file, facts)) ++failed;
+    if (!file || !avi.Facts(*file)) ++failed;
   }
   std::printf("%ld probed, %ld failed\n", probed, failed);
   return failed == 0 ? 0 : 1;
