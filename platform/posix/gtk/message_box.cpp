@@ -268,30 +268,35 @@ bool StartToolkit() {
   return true;
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption,
-                   unsigned style) {
-  StartToolkitOrExit();
+GtkWidget* NewMessageBox(const std::string& text, const std::string& caption,
+                         unsigned style) {
   const GtkMessageType type = MessageType(style);
   const std::string shown = Utf8Text(text);
   // "%s": the text is shown as it is, never read as markup.
-  const Dialog dialog(gtk_message_dialog_new(
-      nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str()));
-  GtkWindow* const window = GTK_WINDOW(dialog.get());
+  GtkWidget* const dialog = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str());
+  GtkWindow* const window = GTK_WINDOW(dialog);
   const std::string title = Utf8Text(WindowTitle(caption));
   gtk_window_set_title(window, title.c_str());
-  ShowTypeIcon(dialog.get(), type);
+  ShowTypeIcon(dialog, type);
   // Named after its title, as a Windows box is after its caption.
-  atk_object_set_name(gtk_widget_get_accessible(dialog.get()), title.c_str());
-  SetUpLabels(dialog.get(), HasOverlongWord(shown));
-  IgnoreEarlyKeys(dialog.get());
-  AddButtons(GTK_DIALOG(dialog.get()), style);
-  KeepOnScreen(dialog.get());
+  atk_object_set_name(gtk_widget_get_accessible(dialog), title.c_str());
+  SetUpLabels(dialog, HasOverlongWord(shown));
+  IgnoreEarlyKeys(dialog);
+  AddButtons(GTK_DIALOG(dialog), style);
+  KeepOnScreen(dialog);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(window, TRUE);
   // GTK keeps message dialogs out of the taskbar; with no window of its own
   // besides, the program would have no entry there at all.
   gtk_window_set_skip_taskbar_hint(window, FALSE);
+  return dialog;
+}
 
+int ShowMessageBox(const std::string& text, const std::string& caption,
+                   unsigned style) {
+  StartToolkitOrExit();
+  const Dialog dialog(NewMessageBox(text, caption, style));
   const bool question = (style & 0xF) == kMbYesNoCancel;
   switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
     case GTK_RESPONSE_YES:
