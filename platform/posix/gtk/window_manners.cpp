@@ -7,24 +7,34 @@ namespace {
 
 // Long enough to stop a typist, short enough not to be noticed.
 constexpr gint64 kQuietMicroseconds = 500 * 1000;
+constexpr guint32 kQuietMilliseconds = 500;
 
 struct EarlyKeys {
-  gint64 accept_from = G_MAXINT64;  // not before the window is shown
+  gint64 shown_at = G_MAXINT64;  // monotonic; not before the window is shown
+  bool typing = false;           // a key came in the quiet time
+  guint32 last_key = 0;          // the X server's time of that key
 };
 
 gboolean Shown(GtkWidget*, GdkEvent*, EarlyKeys* keys) {
-  keys->accept_from = g_get_monotonic_time() + kQuietMicroseconds;
+  keys->shown_at = g_get_monotonic_time();
   return FALSE;
 }
 
-// A key in the quiet time is swallowed and starts it anew, so a user still
-// typing into the window they were in answers nothing here.
-gboolean KeyPressed(GtkWidget*, GdkEventKey*, EarlyKeys* keys) {
+// A key in the quiet time after the window came up is swallowed, and so is
+// every key after it until the keys pause: a user still typing into the
+// window they were in answers nothing here. The pause is timed by the keys'
+// own times, so a program slow to read its events doesn't count it short.
+gboolean KeyPressed(GtkWidget*, GdkEventKey* event, EarlyKeys* keys) {
   const gint64 now = g_get_monotonic_time();
-  if (now >= keys->accept_from) return FALSE;
-  if (keys->accept_from != G_MAXINT64) {
-    keys->accept_from = std::max(keys->accept_from, now + kQuietMicroseconds);
+  const bool early =
+      keys->shown_at == G_MAXINT64 || now - keys->shown_at < kQuietMicroseconds;
+  if (!early &&
+      (!keys->typing || event->time - keys->last_key >= kQuietMilliseconds)) {
+    keys->typing = false;
+    return FALSE;
   }
+  keys->typing = true;
+  keys->last_key = event->time;
   return TRUE;
 }
 
