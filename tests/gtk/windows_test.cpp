@@ -1,8 +1,10 @@
-// kadotag-gtk's box as laid out on a display (run under tests/gtk/session.sh).
+// kadotag-gtk's windows on a display (run under tests/gtk/session.sh).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -61,6 +63,53 @@ TEST(MessageBox, LongNamesWrapWithoutAddedHyphens) {
     EXPECT_GT(wrapped, 4);
     gtk_widget_destroy(box);
   }
+}
+
+// Delivers a key press to the window as GTK would, at the given time.
+void PressKey(GtkWidget* window, guint keyval, guint32 time) {
+  GdkEvent* const event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.keyval = keyval;
+  event->key.time = time;
+  gdk_event_set_device(
+      event, gdk_seat_get_keyboard(
+                 gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(window, event);
+  gdk_event_free(event);
+}
+
+GtkWidget* ShownToplevel() {
+  GtkWidget* shown = nullptr;
+  GList* const windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (gtk_widget_get_mapped(GTK_WIDGET(w->data))) shown = GTK_WIDGET(w->data);
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+TEST(SearchWindow, EscapeCancelsButNotAKeyTypedAsItCameUp) {
+  ASSERT_TRUE(StartToolkit());
+  SearchProgress progress;
+  GtkWidget* window = nullptr;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (window == nullptr && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(progress.FolderSearched(1));
+    window = ShownToplevel();
+  }
+  ASSERT_NE(window, nullptr) << "the search window never came up";
+
+  PressKey(window, GDK_KEY_Escape, 1000);
+  // Time for the window to act on it.
+  for (int i = 0; i < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    progress.FolderSearched(0);
+  }
+  EXPECT_FALSE(progress.cancelled()) << "a key typed as the window came up";
+  PressKey(window, GDK_KEY_Escape, 1700);  // after a pause
+  EXPECT_TRUE(progress.cancelled());
+  EXPECT_FALSE(progress.FolderSearched(0));
 }
 
 }  // namespace
