@@ -53,8 +53,10 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 int RunBatch(FrontEnd& front_end) {
   const std::vector<std::string> table_places =
       CodecTablePlaces(platform::SystemPathSyntax());
+  const HelpLines help = front_end.Help();
   const platform::CommandLine command_line =
-      platform::ReadCommandLine(CodecTableInUse(table_places));
+      platform::ReadCommandLine(CodecTableInUse(table_places),
+                                help.without_arguments, help.exit_status_two);
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }

@@ -45,9 +45,19 @@ class SearchProgress {
   virtual bool cancelled() const = 0;
 };
 
+// The lines of the command-line help that tell one program of a system
+// from the other: what a run without arguments shows, and the line on exit
+// status 2. Empty where the system has no such help.
+struct HelpLines {
+  std::string without_arguments;
+  std::string exit_status_two;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
+
+  virtual HelpLines Help() const { return {}; }
 
   // Yes renames, No passes the file over, Cancel stops the batch. A question
   // that can't be put counts as No.

@@ -56,8 +56,11 @@ struct CommandLine {
 };
 
 // Reads the command line; table_path is the codec table in use, which the
-// help names.
-CommandLine ReadCommandLine(const std::string& table_path);
+// help names, with the program's own lines of the help: what a run without
+// arguments shows, and when the exit status is 2.
+CommandLine ReadCommandLine(const std::string& table_path,
+                            const std::string& without_arguments,
+                            const std::string& exit_status_two);
 
 // The user's own codec table, read instead of the one beside the program
 // when it exists; nothing where the system has no place for one.

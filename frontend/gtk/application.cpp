@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/gtk/gtk_front_end.h"
+#include "platform/platform.h"
 
 namespace kadotag::frontend {
 
@@ -16,6 +17,12 @@ GtkFrontEnd::GtkFrontEnd() {
   // the class ("Kadotag", set once GTK runs) is what a taskbar shows.
   g_set_prgname("kadotag-gtk");
   g_set_application_name("Kadotag");
+}
+
+HelpLines GtkFrontEnd::Help() const {
+  return {platform::Translate("With no argument, shows the about box.\n"),
+          platform::Translate("  2  usage error, missing or unreadable codec "
+                              "table, or no display\n")};
 }
 
 }  // namespace kadotag::frontend

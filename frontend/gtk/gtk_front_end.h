@@ -13,6 +13,7 @@ class GtkFrontEnd : public BoxFrontEnd {
  public:
   GtkFrontEnd();
 
+  HelpLines Help() const override;
   void ReportMissingPath(const std::string& path) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
 

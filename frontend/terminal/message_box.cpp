@@ -81,6 +81,13 @@ Answer AskYesNoCancel() {
 // program in the middle of a rename.
 TerminalFrontEnd::TerminalFrontEnd() { std::signal(SIGPIPE, SIG_IGN); }
 
+HelpLines TerminalFrontEnd::Help() const {
+  return {platform::Translate(
+              "With no argument, shows the version and how to use it.\n"),
+          platform::Translate(
+              "  2  usage error, missing or unreadable codec table\n")};
+}
+
 Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
                                  const std::string& caption) {
   std::string box = KindTag(kind);

@@ -14,6 +14,7 @@ class TerminalFrontEnd : public BoxFrontEnd {
  public:
   TerminalFrontEnd();
 
+  HelpLines Help() const override;
   void ReportMissingPath(const std::string& path) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
 

@@ -45,7 +45,9 @@ int ExitStatus(Outcome outcome) {
   return 2;
 }
 
-CommandLine ReadCommandLine(const std::string& table_path) {
+CommandLine ReadCommandLine(const std::string& table_path,
+                            const std::string& without_arguments,
+                            const std::string& exit_status_two) {
   Options options = ParseOptions(Arguments());
   const std::string program = program_invocation_short_name;
   switch (options.request) {
@@ -60,7 +62,7 @@ CommandLine ReadCommandLine(const std::string& table_path) {
                        "subfolders, for a new name that carries its frame "
                        "size and codec\n"
                        "name, and renames it when the answer is yes.\n"
-                       "With no argument, shows the about box.\n"
+                       "%s"
                        "\n"
                        "  -h, --help     show this help and exit\n"
                        "      --version  show the version and exit\n"
@@ -84,9 +86,9 @@ CommandLine ReadCommandLine(const std::string& table_path) {
                        "  0  the batch ran to its end, or was cancelled\n"
                        "  1  a file could not be opened or renamed, or a "
                        "named path did not exist\n"
-                       "  2  usage error, missing or unreadable codec table, "
-                       "or no display\n"),
-                   {program, TableShown(table_path)}));
+                       "%s"),
+                   {program, without_arguments, TableShown(table_path),
+                    exit_status_two}));
       return {{}, Outcome::kDone};
     case Options::Request::kVersion:
       Print(stdout, program + " 1.00\n");

@@ -9,7 +9,8 @@ namespace kadotag::platform {
 
 int ExitStatus(Outcome) { return 0; }
 
-CommandLine ReadCommandLine(const std::string&) {
+CommandLine ReadCommandLine(const std::string&, const std::string&,
+                            const std::string&) {
   return {Arguments(), std::nullopt};
 }
 
