@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/conventions.h"
+#include "platform/text.h"
 
 namespace kadotag {
 

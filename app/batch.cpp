@@ -7,7 +7,10 @@
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/conventions.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/front_end.h"
-#include "platform/platform.h"
+#include "platform/conventions.h"
 
 namespace kadotag {
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace kadotag {
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/path_syntax.h"
 #include "collect/work_list.h"
 #include "frontend/front_end.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace kadotag {
 

@@ -9,7 +9,7 @@
 
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
-#include "platform/platform.h"
+#include "platform/process.h"
 
 namespace kadotag {
 namespace {

@@ -1,6 +1,6 @@
 #include "collect/resolve_long_path.h"
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace kadotag {
 

@@ -1,6 +1,7 @@
 #include "frontend/box_front_end.h"
 
-#include "platform/platform.h"
+#include "platform/conventions.h"
+#include "platform/text.h"
 #include "rename/proposal.h"
 
 namespace kadotag {

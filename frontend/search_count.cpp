@@ -1,7 +1,7 @@
 #include "frontend/search_count.h"
 
 #include "base/fill_in.h"
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::frontend {
 namespace {

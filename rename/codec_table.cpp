@@ -3,7 +3,7 @@
 #include <new>
 #include <optional>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace kadotag {
 

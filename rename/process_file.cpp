@@ -1,6 +1,7 @@
 #include "rename/process_file.h"
 
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "rename/proposal.h"
 
 namespace kadotag {

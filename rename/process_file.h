@@ -5,7 +5,8 @@
 
 #include "base/path_syntax.h"
 #include "frontend/front_end.h"
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "rename/codec_table.h"
 
 namespace kadotag {

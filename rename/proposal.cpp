@@ -1,7 +1,7 @@
 #include "rename/proposal.h"
 
 #include "base/fill_in.h"
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/gtk/gtk_front_end.h"
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::frontend {
 

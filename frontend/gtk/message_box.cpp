@@ -13,8 +13,9 @@
 #include "frontend/gtk/program_icon.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
+#include "platform/conventions.h"
 #include "platform/linux/missing_path.h"
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::frontend {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/fill_in.h"
 #include "frontend/terminal/terminal_front_end.h"
 #include "platform/linux/missing_path.h"
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::frontend {
 namespace {

@@ -9,9 +9,10 @@
 
 #include "media/fourcc.h"
 #include "media/riff_avi.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

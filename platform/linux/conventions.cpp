@@ -1,5 +1,7 @@
 // Options, exit statuses, the user's codec table and the usage texts of the
 // Linux programs.
+#include "platform/conventions.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,7 +12,8 @@
 #include "base/fill_in.h"
 #include "platform/linux/missing_path.h"
 #include "platform/linux/options.h"
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/text.h"
 
 namespace kadotag::platform {
 namespace {

@@ -1,10 +1,10 @@
+#include "platform/conventions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

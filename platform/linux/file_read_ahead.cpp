@@ -9,9 +9,9 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/worker_thread.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

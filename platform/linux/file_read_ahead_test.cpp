@@ -12,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/linux/thread_count_for_tests.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/linux/folder_read.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

@@ -9,8 +9,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "platform/linux/pinned_file.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/linux/thread_count_for_tests.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 namespace {

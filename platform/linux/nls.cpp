@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::platform {
 namespace {

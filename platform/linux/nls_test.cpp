@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kadotag::platform {
 namespace {

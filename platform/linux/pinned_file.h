@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 

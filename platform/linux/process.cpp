@@ -1,12 +1,12 @@
 // Arguments, module path and path syntax on Linux.
+#include "platform/process.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace kadotag::platform {
 

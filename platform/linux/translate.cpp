@@ -6,7 +6,8 @@
 
 #include <clocale>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/text.h"
 
 #ifndef KADOTAG_SYSTEM_LOCALEDIR
 #define KADOTAG_SYSTEM_LOCALEDIR "/usr/share/locale"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/text.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {

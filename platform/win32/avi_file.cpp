@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "media/fourcc.h"
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/pinned_file.h"
 

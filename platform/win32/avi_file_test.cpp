@@ -3,7 +3,8 @@
 
 #include <optional>
 
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/test_folder.h"
 

@@ -1,8 +1,11 @@
 // The Windows program's ways: no options, exit code 0 on every path, the
 // table beside the program only.
+#include "platform/conventions.h"
+
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/text.h"
 #include "platform/win32/translation_table.h"
 
 namespace kadotag::platform {

@@ -3,7 +3,8 @@
 #include <new>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/handles.h"

@@ -7,7 +7,8 @@
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/test_folder.h"
 

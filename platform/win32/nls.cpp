@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/text.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "collect/work_list.h"
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/text.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {

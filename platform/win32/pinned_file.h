@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/win32/file_identity.h"
 
 namespace kadotag::platform {

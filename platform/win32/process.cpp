@@ -1,8 +1,9 @@
 // Arguments, module path and path syntax on Windows.
+#include "platform/process.h"
+
 #include <vector>
 
 #include "base/command_line.h"
-#include "platform/platform.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 

@@ -1,6 +1,6 @@
 // The Windows program walks, probes and asks on its one thread, as it always
 // has: no listings or reads ahead.
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace kadotag::platform {
 

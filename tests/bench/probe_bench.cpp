@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/avi.h"
+#include "platform/files.h"
 
 int main() {
   const kadotag::platform::AviReader avi;

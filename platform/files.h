@@ -1,6 +1,7 @@
-// The system services that app/, collect/ and rename/ use. Each backend
-// (platform/linux/, platform/win32/) implements all of this; the build picks
-// one. Texts and paths are byte strings in the system's ANSI code page.
+// Files and folders: attributes, finding and listing, pinning and
+// renaming.
+// Each backend (platform/linux/, platform/win32/) implements it; the build
+// picks one. Texts and paths are byte strings in the system's ANSI code page.
 #pragma once
 
 #include <cstddef>
@@ -8,91 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
-
-#include "base/path_syntax.h"
 
 namespace kadotag::platform {
-
-// --- Process -------------------------------------------------------------
-
-// The arguments after the program's own name, in command-line order.
-std::vector<std::string> Arguments();
-
-// Full path of the running executable, never cut short.
-std::string ModulePath();
-
-// The path made absolute against the current folder where it is relative,
-// cleaned where the system's own rules allow; empty when the current folder
-// is needed and can't be found (the path then names nothing).
-std::string AbsolutePath(const std::string& path);
-
-// Delimiter, drive rule, lead bytes and forbidden name bytes of this system.
-PathSyntax SystemPathSyntax();
-
-// --- Conventions of this system -----------------------------------------
-
-// How a run ended, for the process's exit status.
-enum class Outcome {
-  kDone,          // the batch ran to its end, or the user cancelled it
-  kFileFailed,    // a file could not be opened or renamed, or a named path
-                  // named nothing
-  kUsageError,    // the command line was wrong
-  kNoCodecTable,  // the codec table is missing or unreadable
-  kNoDisplay,     // no box could be shown at all
-};
-
-// The exit status of the process for an outcome.
-int ExitStatus(Outcome outcome);
-
-struct CommandLine {
-  // The paths to process, in command-line order.
-  std::vector<std::string> paths;
-  // Set when the command line asked for something other than a batch (help,
-  // version) or was wrong; that has been answered already.
-  std::optional<Outcome> answered;
-};
-
-// Reads the command line; table_path is the codec table in use, which the
-// help names, with the program's own lines of the help: what a run without
-// arguments shows, and when the exit status is 2.
-CommandLine ReadCommandLine(const std::string& table_path,
-                            const std::string& without_arguments,
-                            const std::string& exit_status_two);
-
-// The user's own codec table, read instead of the one beside the program
-// when it exists; nothing where the system has no place for one.
-std::optional<std::string> UserCodecTablePath();
-
-// The lines of the about box that tell how to use the program, naming the
-// codec table in use.
-std::string UsageText(const std::string& table_path);
-
-// What the codec-table error adds after its first line: the places looked
-// at; empty where the box says enough without them.
-std::string PlacesLookedAtText(const std::vector<std::string>& places);
-
-// The user's language version of an English text of the program; the text
-// itself where there is none.
-const char* Translate(const char* english);
-
-// --- National-language services -----------------------------------------
-
-// Order of the work list: below zero, zero (the same path) or above zero.
-// Letter case is ignored for the order.
-int ComparePaths(std::string_view a, std::string_view b);
-
-// Lower-cases in place as the system's ANSI lower-casing does (A-Z to a-z at
-// least).
-void LowerAnsi(std::string& text);
-
-// Bytes from outside (a path, a FourCC, a codec name) made safe to put in a
-// message box; identity wherever the box shows every byte harmlessly.
-std::string ForDisplay(std::string_view bytes);
-
-// --- File system ---------------------------------------------------------
 
 inline constexpr uint32_t kAttrReadOnly = 1;
 inline constexpr uint32_t kAttrHidden = 2;
@@ -226,27 +145,5 @@ class PinnedFile {
 // the file's path still names it; never replaces a file or folder that
 // already bears the new name.
 bool RenameNoReplace(const PinnedFile& file, const std::string& to);
-
-// --- AVI reading ---------------------------------------------------------
-
-struct AviFacts {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::string fourcc;  // 0 to 4 bytes
-};
-
-// Reads AVI files from construction to destruction (one per batch).
-class AviReader {
- public:
-  AviReader();
-  ~AviReader();
-  AviReader(const AviReader&) = delete;
-  AviReader& operator=(const AviReader&) = delete;
-
-  // The frame size and the first video stream's FourCC of the very file
-  // that was pinned; nothing when it is no longer that file or when any of
-  // them can't be read.
-  std::optional<AviFacts> Facts(const PinnedFile& file) const;
-};
 
 }  // namespace kadotag::platform

@@ -1,0 +1,53 @@
+// The ways of the programs of this system: options, exit statuses, the
+// user's codec table, the usage texts.
+// Each backend (platform/linux/, platform/win32/) implements it; the build
+// picks one. Texts and paths are byte strings in the system's ANSI code page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kadotag::platform {
+
+// How a run ended, for the process's exit status.
+enum class Outcome {
+  kDone,          // the batch ran to its end, or the user cancelled it
+  kFileFailed,    // a file could not be opened or renamed, or a named path
+                  // named nothing
+  kUsageError,    // the command line was wrong
+  kNoCodecTable,  // the codec table is missing or unreadable
+  kNoDisplay,     // no box could be shown at all
+};
+
+// The exit status of the process for an outcome.
+int ExitStatus(Outcome outcome);
+
+struct CommandLine {
+  // The paths to process, in command-line order.
+  std::vector<std::string> paths;
+  // Set when the command line asked for something other than a batch (help,
+  // version) or was wrong; that has been answered already.
+  std::optional<Outcome> answered;
+};
+
+// Reads the command line; table_path is the codec table in use, which the
+// help names, with the program's own lines of the help: what a run without
+// arguments shows, and when the exit status is 2.
+CommandLine ReadCommandLine(const std::string& table_path,
+                            const std::string& without_arguments,
+                            const std::string& exit_status_two);
+
+// The user's own codec table, read instead of the one beside the program
+// when it exists; nothing where the system has no place for one.
+std::optional<std::string> UserCodecTablePath();
+
+// The lines of the about box that tell how to use the program, naming the
+// codec table in use.
+std::string UsageText(const std::string& table_path);
+
+// What the codec-table error adds after its first line: the places looked
+// at; empty where the box says enough without them.
+std::string PlacesLookedAtText(const std::vector<std::string>& places);
+
+}  // namespace kadotag::platform
