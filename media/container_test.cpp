@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/sparse_file_for_tests.h"
+#include "rename/codec_table.h"
 
 namespace kadotag::media {
 namespace {
@@ -79,10 +80,14 @@ std::vector<std::map<std::string, std::string>> ReadTable(
   return rows;
 }
 
-// The facts of every fixture, against what ffprobe says of it. ffprobe shows
-// no tag for a Matroska track with a codec ID of its own; there the ID that
-// ffmpeg writes for its codec stands in.
+// The facts of every fixture, against what ffprobe says of it; and the
+// shipped table names each codec. ffprobe shows no tag for a Matroska track
+// with a codec ID of its own; there the ID that ffmpeg writes for its codec
+// stands in.
 TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
+  const CodecTable table =
+      ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
+  ASSERT_NE(LookUpCodecName(table, "XVID"), "unknown");
   const std::map<std::string, std::string> matroska_ids = {
       {"h264", "V_MPEG4/ISO/AVC"},
       {"hevc", "V_MPEGH/ISO/HEVC"},
@@ -106,6 +111,7 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       const std::string codec =
           tag == "[0][0][0][0]" ? matroska_ids.at(row.at("codec_name")) : tag;
       EXPECT_EQ(facts->codec, codec) << name;
+      EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
       EXPECT_EQ(std::to_string(facts->width), row.at("coded_width")) << name;
       EXPECT_EQ(std::to_string(facts->height), row.at("coded_height")) << name;
       // The start of the file and the window of its headers.
