@@ -176,16 +176,18 @@ TEST(ReadIsoBmffFacts, GivesNothingForFilesWithoutAWholeVideoTrack) {
 }
 
 TEST(ReadIsoBmffFacts, JumpsOverMediaDataAndStaysWithinItsBounds) {
-  // A 6 GiB mdat, then moov: only the file's first window and moov are read.
-  const std::string head = Ftyp() + LargeBox("mdat", "", 6ull << 30);
+  // A 6 GiB mdat past the first window, then moov: only the first window,
+  // mdat's header and moov are read.
+  const std::string head = Ftyp() + Box("free", std::string(20000, '\0')) +
+                           LargeBox("mdat", "", 6ull << 30);
   const uint64_t moov_at = head.size() - 16 + (6ull << 30);
   const std::string moov = Moov(AudioTrack() + VideoTrack("avc1", 1920, 1080));
   SparseFile far(moov_at + moov.size(), {{0, head}, {moov_at, moov}});
   const auto facts = ReadIsoBmffFacts(far.Reader());
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->codec, "avc1");
-  EXPECT_FALSE(far.Touched(kWindowBytes, moov_at));
-  EXPECT_LE(far.reads.size(), 3u);  // the window, moov's header, moov
+  EXPECT_FALSE(far.Touched(head.size(), moov_at));
+  EXPECT_LE(far.reads.size(), 4u);
 
   // A big first track is passed over, not read.
   const std::string audio = AudioTrack();

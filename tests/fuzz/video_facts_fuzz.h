@@ -45,9 +45,9 @@ void CheckReader(const uint8_t* data, std::size_t size, const Reader& reader,
         return n;
       });
   if (whole.has_value() != chunked.has_value()) std::abort();
-  if (whole && (whole->codec != chunked->codec ||
-                whole->width != chunked->width ||
-                whole->height != chunked->height)) {
+  if (whole &&
+      (whole->codec != chunked->codec || whole->width != chunked->width ||
+       whole->height != chunked->height)) {
     std::abort();
   }
 }
