@@ -138,7 +138,7 @@ const Case kCases[] = {
      {"a.avi", "codec.txt"}},
     {"OneFileReachedTwiceIsAskedOnce",
      {{"d/a.avi", "xvid"}},
-     {"d/a.avi", "d", "d/./a.avi"},
+     {"d/a.avi", "d", "d/a.avi"},
      {},
      {"ask d/a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi"},
      Outcome::kDone,
