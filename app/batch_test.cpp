@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <vector>
 
 namespace kadotag {
@@ -96,6 +97,8 @@ struct Case {
   std::vector<std::string> after;  // every file below the root at the end
   int folders_before_cancel = 0;   // 0: the search is never cancelled
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"AsksInNameOrderAndRenamesOnYes",
