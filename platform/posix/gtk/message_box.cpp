@@ -11,6 +11,7 @@
 #include "platform/posix/gtk/program_icon.h"
 #include "platform/posix/gtk/toolkit.h"
 #include "platform/posix/missing_path.h"
+#include "platform/posix/nls.h"
 
 namespace kadotag::platform {
 namespace {
@@ -213,7 +214,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption,
                    unsigned style) {
   StartToolkitOrExit();
   const GtkMessageType type = MessageType(style);
-  const std::string shown = Utf8Text(text);
+  const std::string shown = TabsEscaped(Utf8Text(text));
   // "%s": the text is shown as it is, never read as markup.
   const Dialog dialog(gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str()));
