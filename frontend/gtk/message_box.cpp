@@ -15,6 +15,7 @@
 #include "frontend/gtk/window_manners.h"
 #include "platform/conventions.h"
 #include "platform/linux/missing_path.h"
+#include "platform/linux/nls.h"
 #include "platform/text.h"
 
 namespace kadotag::frontend {
@@ -274,7 +275,7 @@ bool StartToolkit() {
 GtkWidget* NewMessageBox(BoxKind kind, const std::string& text,
                          const std::string& caption) {
   const GtkMessageType type = MessageType(kind);
-  const std::string shown = Utf8Text(text);
+  const std::string shown = platform::TabsEscaped(Utf8Text(text));
   // "%s": the text is shown as it is, never read as markup.
   GtkWidget* const dialog = gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str());

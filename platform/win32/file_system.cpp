@@ -24,6 +24,11 @@ DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
 class FilteredFind {
  public:
   FilteredFind(const std::string& pattern, uint32_t mask) : mask_(mask) {
+    // Windows refuses a pattern past MAX_PATH (with its NUL) unless a
+    // program opts into long paths; wine takes it. Counted in the ANSI
+    // bytes, as the ANSI find did, so a walk passes over a folder that deep
+    // everywhere alike.
+    if (pattern.size() + 1 > MAX_PATH) return;
     const std::optional<std::wstring> wide = Wide(pattern);
     if (!wide || HoldsStandIn(pattern)) return;
     find_.Reset(::FindFirstFileW(wide->c_str(), &data_));
