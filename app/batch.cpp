@@ -49,13 +49,13 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 
 }  // namespace
 
-int RunBatch() {
+int RunBatch(std::vector<std::string> arguments) {
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::vector<std::string> table_places = CodecTablePlaces(syntax);
   const std::string& table_path = CodecTableInUse(table_places);
 
   const platform::CommandLine command_line =
-      platform::ReadCommandLine(table_path);
+      platform::ReadCommandLine(table_path, std::move(arguments));
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }

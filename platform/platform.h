@@ -29,15 +29,18 @@ class Application {
   Application& operator=(const Application&) = delete;
 };
 
-// The arguments after the program's own name, in command-line order.
-std::vector<std::string> Arguments();
+// The arguments after the program's own name, in command-line order: main's
+// argc and argv, where the system has no truer source of its own.
+std::vector<std::string> Arguments(int argc, char** argv);
 
-// Full path of the running executable, never cut short.
+// Full path of the running executable, never cut short; empty when it can't
+// be found.
 std::string ModulePath();
 
 // The path made absolute against the current folder where it is relative,
-// cleaned where the system's own rules allow; empty when the current folder
-// is needed and can't be found (the path then names nothing).
+// cleaned where the system's own rules allow, never so that it names another
+// file; empty when the current folder is needed and can't be found (the path
+// then names nothing).
 std::string AbsolutePath(const std::string& path);
 
 // Delimiter, drive rule, lead bytes and forbidden name bytes of this system.
@@ -66,9 +69,11 @@ struct CommandLine {
   std::optional<Outcome> answered;
 };
 
-// Reads the command line; table_path is the codec table in use, which the
-// help names.
-CommandLine ReadCommandLine(const std::string& table_path);
+// Reads the command line from the arguments; table_path is the codec table
+// in use, which the help names. Where the program can't find its own folder,
+// and so its codec table, the run ends here too.
+CommandLine ReadCommandLine(const std::string& table_path,
+                            std::vector<std::string> arguments);
 
 // The user's own codec table, read instead of the one beside the program
 // when it exists; nothing where the system has no place for one.

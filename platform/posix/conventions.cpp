@@ -45,9 +45,21 @@ int ExitStatus(Outcome outcome) {
   return 2;
 }
 
-CommandLine ReadCommandLine(const std::string& table_path) {
-  Options options = ParseOptions(Arguments());
+CommandLine ReadCommandLine(const std::string& table_path,
+                            std::vector<std::string> arguments) {
+  Options options = ParseOptions(arguments);
   const std::string program = program_invocation_short_name;
+  // The codec table lies beside the program: a table path without the
+  // program's folder would name one in whatever folder the run started in.
+  if (options.request != Options::Request::kVersion &&
+      options.request != Options::Request::kUsageError &&
+      ModulePath().empty()) {
+    Print(stderr,
+          FillIn(Translate("%s: cannot find the folder the program lies in, "
+                           "where its codec table is\n"),
+                 {program}));
+    return {{}, Outcome::kNoCodecTable};
+  }
   switch (options.request) {
     case Options::Request::kRun:
       return {std::move(options.paths), std::nullopt};

@@ -17,10 +17,20 @@ struct PinnedFile::Impl {
   // The folder that held the file when it was probed, shared with the
   // neighbours pinned in it.
   std::shared_ptr<const UniqueFd> folder;
+  dev_t folder_device = 0;
+  ino_t folder_inode = 0;
   std::string name;  // the file's name in that folder
   dev_t device = 0;
   ino_t inode = 0;
 };
+
+// name in folder (a folder's descriptor, or AT_FDCWD) opened for reading
+// when it is a regular file, links followed; anything else is never opened,
+// not even for a moment. Invalid when it is no regular file or can't be
+// opened.
+UniqueFd OpenRegularFile(int folder, const char* name);
+// The same for a path.
+UniqueFd OpenRegularFile(const std::string& path);
 
 // Whether name in the held folder is still the pinned file.
 bool StillPinned(const PinnedFile::Impl& file);

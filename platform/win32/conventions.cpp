@@ -1,6 +1,7 @@
 // The Windows program's ways: no options, exit code 0 on every path, the
 // table beside the program only, silence about paths that name nothing.
 #include <cstring>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/win32/translation_table.h"
@@ -9,8 +10,9 @@ namespace kadotag::platform {
 
 int ExitStatus(Outcome) { return 0; }
 
-CommandLine ReadCommandLine(const std::string&) {
-  return {Arguments(), std::nullopt};
+CommandLine ReadCommandLine(const std::string&,
+                            std::vector<std::string> arguments) {
+  return {std::move(arguments), std::nullopt};
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }
