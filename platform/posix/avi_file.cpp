@@ -74,10 +74,9 @@ std::optional<AviFile> AviFile::Open(const PinnedFile& pinned) {
   const PinnedFile::Impl& pin = pinned.impl();
   // Should anything else take the file's place after the pin, it is not
   // opened: a FIFO or a device is never opened at all.
-  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str());
   struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != pin.device ||
-      st.st_ino != pin.inode) {
+  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
+  if (!fd.valid() || st.st_dev != pin.device || st.st_ino != pin.inode) {
     return std::nullopt;
   }
   const HeadCachedFile file(fd.get());

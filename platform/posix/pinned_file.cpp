@@ -42,26 +42,27 @@ UniqueFd OpenAgainByName(int folder, const char* name) {
 
 }  // namespace
 
-UniqueFd OpenRegularFile(int folder, const char* name) {
+UniqueFd OpenRegularFile(int folder, const char* name, struct stat* checked) {
   // A handle that opens nothing: a device or FIFO opened even for a moment
   // may do more than be read (rewind a tape, release a FIFO's writer).
   const UniqueFd handle(::openat(folder, name, O_PATH | O_CLOEXEC));
-  struct stat checked;
-  if (!handle.valid() || ::fstat(handle.get(), &checked) != 0 ||
-      !S_ISREG(checked.st_mode)) {
+  struct stat st;
+  if (!handle.valid() || ::fstat(handle.get(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
     return {};
   }
-  // Reopened through the handle, the very file checked, whatever the name
+  if (checked != nullptr) *checked = st;
+  // Reopened through the handle: the very file checked, whatever the name
   // has come to hold meanwhile.
   char through_handle[32];
   std::snprintf(through_handle, sizeof through_handle, "/proc/self/fd/%d",
                 handle.get());
   UniqueFd fd(
       ::open(through_handle, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid() && errno == ENOENT) fd = OpenAgainByName(folder, name);
+  if (fd.valid() || errno != ENOENT) return fd;
+  fd = OpenAgainByName(folder, name);
   struct stat opened;
-  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 ||
-      !SameFile(opened, checked)) {
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !SameFile(opened, st)) {
     return {};
   }
   return fd;

@@ -2,6 +2,7 @@
 // rename.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -27,8 +28,9 @@ struct PinnedFile::Impl {
 // name in folder (a folder's descriptor, or AT_FDCWD) opened for reading
 // when it is a regular file, links followed; anything else is never opened,
 // not even for a moment. Invalid when it is no regular file or can't be
-// opened.
-UniqueFd OpenRegularFile(int folder, const char* name);
+// opened. checked, where given, receives the status of the file opened.
+UniqueFd OpenRegularFile(int folder, const char* name,
+                         struct stat* checked = nullptr);
 // The same for a path.
 UniqueFd OpenRegularFile(const std::string& path);
 
