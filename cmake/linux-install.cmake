@@ -65,11 +65,17 @@ if(TARGET kadotag-gtk)
     install(FILES ${kadotag_linux}/icons/${size}x${size}/kadotag.png
       DESTINATION share/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  # Dolphin reads service menus system-wide; Nautilus scripts and Thunar
-  # actions are the user's own, so those two are installed for the user to
-  # take (see the manual page).
+  # The launcher claims no file type, so it never becomes what opens a folder
+  # or a video; the file managers offer Kadotag through their own actions.
+  # Dolphin, Nemo and the file-manager actions (PCManFM, Caja) read theirs
+  # system-wide; Nautilus scripts and Thunar actions are the user's own, so
+  # those two are installed for the user to take (see the manual page).
   install(FILES ${kadotag_linux}/file-manager/kadotag-gtk-servicemenu.desktop
     DESTINATION share/kio/servicemenus RENAME kadotag-gtk.desktop)
+  install(FILES ${kadotag_linux}/file-manager/kadotag.nemo_action
+    DESTINATION share/nemo/actions)
+  install(FILES ${kadotag_linux}/file-manager/kadotag-gtk-action.desktop
+    DESTINATION share/file-manager/actions RENAME kadotag-gtk.desktop)
   install(PROGRAMS ${kadotag_linux}/file-manager/nautilus-script
                    ${kadotag_linux}/file-manager/thunar-action
     DESTINATION share/kadotag)

@@ -9,6 +9,7 @@
 
 #include "platform/fill_in.h"
 #include "platform/platform.h"
+#include "platform/posix/front_end.h"
 #include "platform/posix/missing_path.h"
 #include "platform/posix/options.h"
 
@@ -72,7 +73,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "subfolders, for a new name that carries its frame "
                        "size and codec\n"
                        "name, and renames it when the answer is yes.\n"
-                       "With no argument, shows the about box.\n"
+                       "%s"
                        "\n"
                        "  -h, --help     show this help and exit\n"
                        "      --version  show the version and exit\n"
@@ -96,9 +97,9 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "  0  the batch ran to its end, or was cancelled\n"
                        "  1  a file could not be opened or renamed, or a "
                        "named path did not exist\n"
-                       "  2  usage error, missing or unreadable codec table, "
-                       "or no display\n"),
-                   {program, TableShown(table_path)}));
+                       "%s"),
+                   {program, HelpWithoutArguments(), TableShown(table_path),
+                    HelpExitStatusTwo()}));
       return {{}, Outcome::kDone};
     case Options::Request::kVersion:
       Print(stdout, program + " 1.00\n");

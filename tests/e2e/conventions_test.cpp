@@ -204,6 +204,25 @@ TEST(Conventions, TheUsersOwnTableComesFirstAndIsNamed) {
   EXPECT_EQ(box.Files(), (Files{"a(64x48 mine)(64x48 home).avi"}));
 }
 
+// The terminal program has no about box and needs no display; its help
+// says what it does instead.
+TEST(Conventions, HelpSpeaksOfTheTerminalProgramOnly) {
+  Sandbox box;
+  const RunResult run =
+      box.Run({"--help"}, "", {}, {{"LANGUAGE", "en"}, {"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("\nWith no argument, shows the version and how to "
+                            "use it.\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\n  2  usage error, missing or unreadable codec "
+                            "table\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("about box"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("display"), std::string::npos) << run.output;
+}
+
 TEST(Conventions, EverySpellingOfOneAbsolutePathIsOfferedOnce) {
   Sandbox box;
   const std::string w = box.work();

@@ -46,12 +46,17 @@ def ok_box(caption, icon, text):
             "buttons": [OK], "default": OK}
 
 
-# A box the terminal program showed alike: its icon, caption and text.
-def as_terminal(icon):
-    return {"icon": icon, "terminal": True, "buttons": [OK], "default": OK}
+# A box the terminal program showed alike: its icon, caption and text; the
+# window's title adds title_end.
+def as_terminal(icon, title_end=""):
+    return {"icon": icon, "terminal": True, "buttons": [OK], "default": OK,
+            "title_end": title_end}
 
 
-REPORT = ok_box("報告", "警告", "処理を中止しました。")
+# Where the caption doesn't name the program, the window's title does.
+NAMED = " — Kadotag"
+WARNING = "警告" + NAMED
+REPORT = ok_box("報告" + NAMED, "警告", "処理を中止しました。")
 
 
 def files(folder):
@@ -81,10 +86,19 @@ def warnings_fixture(w):
 
 
 LONG_NAME = "clip_" * 40 + "end"
+# A path near the system's limit: folders of 200 bytes, 4,033 bytes in all
+# below a work folder of about 40 bytes.
+DEEP = "/".join(["d" * 199 + str(i % 10) for i in range(19)])
 
 
 def long_name_fixture(w):
     copy(XVID, w, f"{LONG_NAME}.avi".encode())
+
+
+def deep_fixture(w):
+    folder = os.path.join(w, DEEP)
+    os.makedirs(folder)
+    copy(XVID, folder, b"x" * (4033 - len(w) - len(DEEP) - 6) + b".avi")
 
 
 def markup_fixture(w):
@@ -100,7 +114,7 @@ CASES = [
          boxes=[as_terminal("情報")]),
     dict(name="codec table missing", app="bare", fixture=four_clips,
          args=["{w}"], answers=[("key", "Return")], stdin="",
-         boxes=[as_terminal("エラー")],
+         boxes=[as_terminal("エラー", NAMED)],
          left=[b"a.avi", b"b.avi", b"c.avi", b"d.avi"]),
     dict(name="Yes by click, No by Return, Cancel by Escape, report",
          fixture=four_clips, args=["{w}"], stdin="y\n\nc\n",
@@ -125,14 +139,14 @@ CASES = [
     dict(name="both warnings", fixture=warnings_fixture, args=["{w}"],
          stdin="y\n",
          answers=[("key", "Return"), ("click", YES), ("click", OK)],
-         boxes=[ok_box("警告", "警告", "{w}/notes.avi" + OPEN_WARNING),
+         boxes=[ok_box(WARNING, "警告", "{w}/notes.avi" + OPEN_WARNING),
                 question(2, 2, "{w}/x.avi", f"x{XVID_TAG}.avi"),
-                ok_box("警告", "警告", "{w}/x.avi" + RENAME_WARNING)],
+                ok_box(WARNING, "警告", "{w}/x.avi" + RENAME_WARNING)],
          left=[b"notes.avi", b"x.avi", f"x{XVID_TAG}.avi".encode()]),
     dict(name="a path that names nothing, before the questions",
          fixture=four_clips, args=["{w}/gone.avi", "{w}/a.avi"], stdin="y\n",
          answers=[("click", OK), ("key", "y")],
-         boxes=[ok_box("警告", "警告", "{w}/gone.avi" + MISSING),
+         boxes=[ok_box(WARNING, "警告", "{w}/gone.avi" + MISSING),
                 question(1, 1, "{w}/a.avi", f"a{XVID_TAG}.avi")],
          left=[f"a{XVID_TAG}.avi".encode(), b"b.avi", b"c.avi", b"d.avi"]),
     dict(name="markup characters and a byte that is no UTF-8",
@@ -148,6 +162,12 @@ CASES = [
          boxes=[question(1, 1, f"{{w}}/{LONG_NAME}.avi",
                          f"{LONG_NAME}{XVID_TAG}.avi")],
          left=[f"{LONG_NAME}.avi".encode()]),
+    # A text taller than the screen scrolls: the box and its buttons stay on
+    # the screen (1280 x 1024), and Yes still renames.
+    dict(name="a path of 4,033 bytes", fixture=deep_fixture, args=["{w}"],
+         stdin="y\n", answers=[("click", YES)], on_screen=True,
+         boxes=[question(1, 1, "{w}/" + DEEP + "/{x}.avi",
+                         "{x}" + XVID_TAG + ".avi")]),
 ]
 
 # Without a display: one line on standard error, status 2, no crash.
@@ -193,9 +213,9 @@ TERMINAL_TAGS = {"情報": "[information]", "エラー": "[error]",
 
 
 def run_case(case, check):
-    w = os.path.join(WORK, case["name"].replace(" ", "-"))
+    w = os.path.join(WORK, case["name"].replace(" ", "-").replace(",", ""))
     app = os.path.join(WORK, case.get("app", "app"))
-    fill = {"w": w}
+    fill = {"w": w, "x": "x" * (4033 - len(w) - len(DEEP) - 6)}
     args = [a.format(**fill) for a in case["args"]]
     env = environment(case.get("env", {}))
 
@@ -252,7 +272,8 @@ def run_case(case, check):
             head, text = terminal_box(terminal.stdout)
             # The usage line names the program that shows it.
             text = text.replace("\nkadotag ", "\nkadotag-gtk ")
-            want = dict(want, caption=head.split(" ", 1)[1], text=text)
+            want = dict(want, caption=head.split(" ", 1)[1] + want["title_end"],
+                        text=text)
             check(head.startswith(TERMINAL_TAGS[want["icon"]] + " "),
                   f"terminal box {head!r}")
         else:
@@ -278,6 +299,12 @@ def run_case(case, check):
         check(box.icon_size == (32, 32), f"box {n} icon {box.icon_size}")
         if "max_width" in case:
             check(box.width <= case["max_width"], f"box {n} width {box.width}")
+        if case.get("on_screen"):
+            for what, (x, y, width, height) in [("box", box.extents)] + list(
+                    zip(box.buttons, box.button_extents)):
+                check(x >= 0 and y >= 0 and x + width <= 1280
+                      and y + height <= 1024, f"box {n}: {what} at "
+                      f"{(x, y, width, height)}, off the screen")
     check(run.exit_code == terminal.returncode,
           f"exit status {run.exit_code}, the terminal program's "
           f"{terminal.returncode}; stderr {run.stderr()!r}")
@@ -299,6 +326,53 @@ def run_no_display(changes, check):
           f"stderr {result.stderr!r}")
 
 
+def run_display_lost(check):
+    """The X server ends while a question waits: one line on standard error
+    says why, status 2, and nothing is renamed."""
+    w = os.path.join(WORK, "display-lost")
+    os.makedirs(w)
+    copy(XVID, w, b"a.avi")
+    read, write = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24",
+         "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as displayfd:
+        display = ":" + displayfd.readline().strip()
+    env = environment({"DISPLAY": display, "NO_AT_BRIDGE": "1"})
+    program = subprocess.Popen(
+        [os.path.join(WORK, "app", "kadotag-gtk"), w], env=env,
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE)
+    try:
+        shown = subprocess.run(
+            ["xdotool", "search", "--sync", "--name", r"Kadotag \(1/1\)"],
+            env=env, capture_output=True, timeout=30).returncode == 0
+        check(shown, "no question came up")
+    finally:
+        server.kill()
+        server.wait()
+    _, stderr = program.communicate(timeout=30)
+    lines = stderr.decode(errors="replace").splitlines()
+    check(program.returncode == 2, f"exit status {program.returncode}")
+    check(lines == [f"kadotag-gtk: 画面 {display} との接続が切れました"],
+          f"stderr {stderr!r}")
+    check(files(w) == [b"a.avi"], f"left {files(w)}")
+
+
+def run_help(check):
+    """kadotag-gtk's help names its about box and the missing display."""
+    result = subprocess.run(
+        [os.path.join(WORK, "app", "kadotag-gtk"), "--help"],
+        env=environment({"LANGUAGE": "en", "LC_ALL": "C.UTF-8"}),
+        capture_output=True, timeout=60)
+    text = result.stdout.decode()
+    check(result.returncode == 0, f"exit status {result.returncode}")
+    check("\nWith no argument, shows the about box.\n" in text
+          and "\n  2  usage error, missing or unreadable codec table, or no "
+          "display\n" in text, f"help {text!r}")
+
+
 def main():
     install(os.path.join(WORK, "app"), with_table=True)
     install(os.path.join(WORK, "bare"), with_table=False)
@@ -309,6 +383,8 @@ def main():
     tests += [(f"no display: {name}",
                lambda check, changes=changes: run_no_display(changes, check))
               for name, changes in NO_DISPLAY]
+    tests += [("the display goes away during a question", run_display_lost),
+              ("help", run_help)]
     failed = 0
     for name, test in tests:
         problems = []

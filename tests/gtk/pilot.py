@@ -16,6 +16,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 BOX_TIMEOUT = 20.0  # seconds for a box to come up, or the program to end
+# A box takes keys only once it has been shown this long without one.
+KEY_QUIET = 0.7
 
 
 class Box:
@@ -23,6 +25,8 @@ class Box:
 
     def __init__(self, accessible, window):
         self.window = window  # the X window id, as xdotool gives it
+        self.found_at = time.monotonic()
+        self.button_extents = []
         self.caption = accessible.get_name()
         self.title = x_title(window)
         self.texts = []
@@ -44,6 +48,8 @@ class Box:
                 name = child.get_name()
                 self.buttons.append(name)
                 self._button_objects[name] = child
+                e = child.get_extents(Atspi.CoordType.SCREEN)
+                self.button_extents.append((e.x, e.y, e.width, e.height))
                 if states.contains(Atspi.StateType.IS_DEFAULT):
                     self.default = name
                 if states.contains(Atspi.StateType.FOCUSED):
@@ -51,6 +57,7 @@ class Box:
         self.text = "\n\n".join(self.texts)
         extents = accessible.get_extents(Atspi.CoordType.SCREEN)
         self.width = extents.width
+        self.extents = (extents.x, extents.y, extents.width, extents.height)
         self.centre = (extents.x + extents.width // 2,
                        extents.y + extents.height // 2)
         # What a window manager and a taskbar read.
@@ -73,6 +80,7 @@ class Box:
         close_window(int(self.window))
 
     def key(self, key):
+        time.sleep(max(0.0, self.found_at + KEY_QUIET - time.monotonic()))
         subprocess.run(
             ["xdotool", "windowfocus", "--sync", self.window, "key", key],
             check=True, timeout=30)
@@ -81,7 +89,7 @@ class Box:
         return (f"Box(caption={self.caption!r}, title={self.title!r}, "
                 f"text={self.text!r}, icons={self.icons}, "
                 f"buttons={self.buttons}, default={self.default!r}, "
-                f"focused={self.focused!r}, width={self.width}, "
+                f"focused={self.focused!r}, extents={self.extents}, "
                 f"centre={self.centre}, wm_class={self.wm_class}, "
                 f"above={self.above}, in_taskbar={self.in_taskbar}, "
                 f"icon_size={self.icon_size})")

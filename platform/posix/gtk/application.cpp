@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/posix/front_end.h"
 
 namespace kadotag::platform {
 
@@ -19,5 +20,14 @@ Application::Application() {
 }
 
 Application::~Application() = default;
+
+std::string HelpWithoutArguments() {
+  return Translate("With no argument, shows the about box.\n");
+}
+
+std::string HelpExitStatusTwo() {
+  return Translate(
+      "  2  usage error, missing or unreadable codec table, or no display\n");
+}
 
 }  // namespace kadotag::platform

@@ -1,5 +1,7 @@
 // The message box as a GTK 3 message dialog.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/posix/gtk/program_icon.h"
 #include "platform/posix/gtk/toolkit.h"
+#include "platform/posix/gtk/window_manners.h"
 #include "platform/posix/missing_path.h"
 
 namespace kadotag::platform {
@@ -35,6 +38,18 @@ void StartToolkitOrExit() {
                                                                    : wayland)});
   std::fputs(line.c_str(), stderr);
   std::exit(ExitStatus(Outcome::kNoDisplay));
+}
+
+// The X server has gone, in the middle of a box or between two: nothing can
+// be asked any more, and the user learns why the boxes vanished. Xlib must
+// not get this call back.
+int DisplayLost(Display* display) {
+  const std::string line = FillIn(
+      Translate("%s: lost the connection to display %s\n"),
+      {program_invocation_short_name, ForDisplay(DisplayString(display))});
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  ::_exit(ExitStatus(Outcome::kNoDisplay));
 }
 
 // Text as GTK takes it: UTF-8. Names were escaped for display before they
@@ -163,19 +178,59 @@ bool HasOverlongWord(const std::string& utf8) {
   return false;
 }
 
-// Breaks such words anywhere; otherwise the box grows as wide as the word.
-// Only then: breaking between letters costs milliseconds of the start-up.
-void WrapAnywhere(GtkWidget* dialog) {
+// The text's labels show the text as it is; words too long for a line are
+// broken anywhere, or the box would grow as wide as the word. Only then:
+// breaking between letters costs milliseconds of the start-up.
+void SetUpLabels(GtkWidget* dialog, bool break_anywhere) {
   GtkWidget* const area =
       gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
   GList* const children = gtk_container_get_children(GTK_CONTAINER(area));
   for (GList* child = children; child != nullptr; child = child->next) {
-    if (GTK_IS_LABEL(child->data)) {
+    if (!GTK_IS_LABEL(child->data)) continue;
+    ShowTextAsIs(GTK_LABEL(child->data));
+    if (break_anywhere) {
       gtk_label_set_line_wrap_mode(GTK_LABEL(child->data),
                                    PANGO_WRAP_WORD_CHAR);
     }
   }
   g_list_free(children);
+}
+
+// A text taller than the screen scrolls inside the box, so that the box and
+// its buttons stay on the screen.
+void KeepOnScreen(GtkWidget* dialog) {
+  GtkRequisition whole;
+  gtk_widget_get_preferred_size(dialog, nullptr, &whole);
+  if (whole.height <= HeightLeftOnScreen(0)) return;
+  GtkWidget* const area =
+      gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GtkWidget* const parent = gtk_widget_get_parent(area);
+  GtkWidget* const scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  GtkScrolledWindow* const scrolled = GTK_SCROLLED_WINDOW(scroller);
+  gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_NEVER,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_propagate_natural_width(scrolled, TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(scrolled, TRUE);
+  g_object_ref(area);
+  gtk_container_remove(GTK_CONTAINER(parent), area);
+  gtk_container_add(GTK_CONTAINER(scroller), area);
+  g_object_unref(area);
+  gtk_box_pack_start(GTK_BOX(parent), scroller, TRUE, TRUE, 0);
+  gtk_widget_show_all(scroller);
+
+  GtkRequisition text;
+  gtk_widget_get_preferred_size(dialog, nullptr, &whole);
+  gtk_widget_get_preferred_size(scroller, nullptr, &text);
+  const int left = HeightLeftOnScreen(whole.height - text.height);
+  gtk_scrolled_window_set_max_content_height(scrolled, left);
+  gtk_scrolled_window_set_min_content_height(scrolled, left);
+}
+
+// The window's title names the program where the caption doesn't, so that
+// a box in the taskbar says whose it is.
+std::string WindowTitle(const std::string& caption) {
+  if (caption.find("Kadotag") != std::string::npos) return caption;
+  return FillIn(Translate("%s — Kadotag"), {caption});
 }
 
 // The dialog, destroyed on the way out; the events that follow are handled
@@ -205,32 +260,43 @@ bool StartToolkit() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // GTK's start sets the class from the program's name; this one wins.
   gdk_set_program_class("Kadotag");
+  // In place of GDK's handler, which ends the program without a word.
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    XSetIOErrorHandler(DisplayLost);
+  }
   UseProgramIcon();
   return true;
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption,
-                   unsigned style) {
-  StartToolkitOrExit();
+GtkWidget* NewMessageBox(const std::string& text, const std::string& caption,
+                         unsigned style) {
   const GtkMessageType type = MessageType(style);
   const std::string shown = Utf8Text(text);
   // "%s": the text is shown as it is, never read as markup.
-  const Dialog dialog(gtk_message_dialog_new(
-      nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str()));
-  GtkWindow* const window = GTK_WINDOW(dialog.get());
-  const std::string title = Utf8Text(caption);
+  GtkWidget* const dialog = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str());
+  GtkWindow* const window = GTK_WINDOW(dialog);
+  const std::string title = Utf8Text(WindowTitle(caption));
   gtk_window_set_title(window, title.c_str());
-  ShowTypeIcon(dialog.get(), type);
-  // Named after its caption, as a Windows box is.
-  atk_object_set_name(gtk_widget_get_accessible(dialog.get()), title.c_str());
-  if (HasOverlongWord(shown)) WrapAnywhere(dialog.get());
-  AddButtons(GTK_DIALOG(dialog.get()), style);
+  ShowTypeIcon(dialog, type);
+  // Named after its title, as a Windows box is after its caption.
+  atk_object_set_name(gtk_widget_get_accessible(dialog), title.c_str());
+  SetUpLabels(dialog, HasOverlongWord(shown));
+  IgnoreEarlyKeys(dialog);
+  AddButtons(GTK_DIALOG(dialog), style);
+  KeepOnScreen(dialog);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(window, TRUE);
   // GTK keeps message dialogs out of the taskbar; with no window of its own
   // besides, the program would have no entry there at all.
   gtk_window_set_skip_taskbar_hint(window, FALSE);
+  return dialog;
+}
 
+int ShowMessageBox(const std::string& text, const std::string& caption,
+                   unsigned style) {
+  StartToolkitOrExit();
+  const Dialog dialog(NewMessageBox(text, caption, style));
   const bool question = (style & 0xF) == kMbYesNoCancel;
   switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
     case GTK_RESPONSE_YES:

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/gtk/toolkit.h"
+#include "platform/posix/gtk/window_manners.h"
 #include "platform/posix/search_count.h"
 
 namespace kadotag::platform {
@@ -17,6 +18,13 @@ constexpr auto kRedraw = std::chrono::milliseconds(100);
 
 void ServeWindow() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+// Escape cancels, as in a dialog.
+gboolean CancelByEscape(GtkWidget*, GdkEventKey* event, bool* cancelled) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  *cancelled = true;
+  return TRUE;
 }
 
 }  // namespace
@@ -51,6 +59,9 @@ struct SearchProgress::Impl {
     gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), cancel, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
+    IgnoreEarlyKeys(window);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(CancelByEscape),
+                     &cancelled);
     g_signal_connect_swapped(
         cancel, "clicked",
         G_CALLBACK(+[](Impl* impl) { impl->cancelled = true; }), this);

@@ -2,6 +2,7 @@
 #include <csignal>
 
 #include "platform/platform.h"
+#include "platform/posix/front_end.h"
 
 namespace kadotag::platform {
 
@@ -9,5 +10,13 @@ namespace kadotag::platform {
 // program in the middle of a rename.
 Application::Application() { std::signal(SIGPIPE, SIG_IGN); }
 Application::~Application() = default;
+
+std::string HelpWithoutArguments() {
+  return Translate("With no argument, shows the version and how to use it.\n");
+}
+
+std::string HelpExitStatusTwo() {
+  return Translate("  2  usage error, missing or unreadable codec table\n");
+}
 
 }  // namespace kadotag::platform

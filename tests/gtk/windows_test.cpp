@@ -1,0 +1,116 @@
+// kadotag-gtk's windows on a display (run under tests/gtk/session.sh).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/gtk/toolkit.h"
+
+namespace kadotag::platform {
+namespace {
+
+void Labels(GtkWidget* widget, std::vector<GtkLabel*>& found) {
+  if (GTK_IS_LABEL(widget)) found.push_back(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* const children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* child = children; child != nullptr; child = child->next) {
+    Labels(GTK_WIDGET(child->data), found);
+  }
+  g_list_free(children);
+}
+
+// What a label draws beyond its own characters: a glyph that maps to no
+// character of the text, such as a hyphen added at a break.
+int AddedGlyphs(GtkLabel* label) {
+  int added = 0;
+  PangoLayoutIter* const lines =
+      pango_layout_get_iter(gtk_label_get_layout(label));
+  do {
+    PangoLayoutRun* const run = pango_layout_iter_get_run_readonly(lines);
+    if (run != nullptr) {
+      added += run->glyphs->num_glyphs - run->item->num_chars;
+    }
+  } while (pango_layout_iter_next_run(lines));
+  pango_layout_iter_free(lines);
+  return added;
+}
+
+TEST(MessageBox, LongNamesWrapWithoutAddedHyphens) {
+  ASSERT_TRUE(StartToolkit());
+  // Letters without ligatures in the usual fonts, so one glyph a letter.
+  std::string name = "/clips/";
+  for (int i = 0; i < 12; ++i) name += "abcdeghjkmnopqrstuvwxyz_";
+  name += ".avi";
+  for (const unsigned style :
+       {kMbYesNoCancel | kMbIconQuestion | kMbDefButton2, kMbIconWarning}) {
+    GtkWidget* const box =
+        NewMessageBox(name + "\n\n" + name, "Kadotag (1/1)", style);
+    gtk_widget_show(box);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    std::vector<GtkLabel*> labels;
+    Labels(box, labels);
+    int wrapped = 0;
+    for (GtkLabel* label : labels) {
+      if (!gtk_widget_get_visible(GTK_WIDGET(label))) continue;
+      wrapped += pango_layout_get_line_count(gtk_label_get_layout(label));
+      EXPECT_EQ(AddedGlyphs(label), 0) << gtk_label_get_text(label);
+    }
+    // The name really was broken within, or the test shows nothing.
+    EXPECT_GT(wrapped, 4);
+    gtk_widget_destroy(box);
+  }
+}
+
+// Delivers a key press to the window as GTK would, at the given time.
+void PressKey(GtkWidget* window, guint keyval, guint32 time) {
+  GdkEvent* const event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.keyval = keyval;
+  event->key.time = time;
+  gdk_event_set_device(
+      event, gdk_seat_get_keyboard(
+                 gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(window, event);
+  gdk_event_free(event);
+}
+
+GtkWidget* ShownToplevel() {
+  GtkWidget* shown = nullptr;
+  GList* const windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (gtk_widget_get_mapped(GTK_WIDGET(w->data))) shown = GTK_WIDGET(w->data);
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+TEST(SearchWindow, EscapeCancelsButNotAKeyTypedAsItCameUp) {
+  ASSERT_TRUE(StartToolkit());
+  SearchProgress progress;
+  GtkWidget* window = nullptr;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (window == nullptr && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(progress.FolderSearched(1));
+    window = ShownToplevel();
+  }
+  ASSERT_NE(window, nullptr) << "the search window never came up";
+
+  PressKey(window, GDK_KEY_Escape, 1000);
+  // Time for the window to act on it.
+  for (int i = 0; i < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    progress.FolderSearched(0);
+  }
+  EXPECT_FALSE(progress.cancelled()) << "a key typed as the window came up";
+  PressKey(window, GDK_KEY_Escape, 1700);  // after a pause
+  EXPECT_TRUE(progress.cancelled());
+  EXPECT_FALSE(progress.FolderSearched(0));
+}
+
+}  // namespace
+}  // namespace kadotag::platform
