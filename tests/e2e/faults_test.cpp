@@ -488,6 +488,9 @@ TEST(Faults, WithoutProcArgumentsAndTheProgramsFolderAreStillFound) {
   box.CopyFixture("xvid_64x48.avi", "a.avi");
   // A table in the current folder never counts.
   box.Write("codec.txt", "XVID\tcurrent folder\n");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
+#endif
   Confinement no_proc;
   no_proc.without_proc = true;
   if (!ConfinementHolds(box.work(), no_proc, {"/bin/ls", "/proc/self"})) {
