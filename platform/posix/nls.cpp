@@ -1,8 +1,13 @@
 // Path order, lower-casing and display escaping on Linux.
+#include "platform/posix/nls.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/platform.h"
+#include "platform/posix/invisible_table.h"
 
 namespace kadotag::platform {
 namespace {
@@ -49,10 +54,11 @@ std::size_t PrintableSequence(std::string_view s, std::size_t i) {
 // Characters that show nothing of themselves or reorder what follows, so a
 // name holding them could pass for another.
 bool IsDisguise(char32_t code) {
-  return code == 0x061C || (code >= 0x200B && code <= 0x200F) ||
-         (code >= 0x2028 && code <= 0x202E) ||
-         (code >= 0x2060 && code <= 0x2064) ||
-         (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+  const auto after = std::upper_bound(
+      std::begin(kInvisibleCharacters), std::end(kInvisibleCharacters), code,
+      [](char32_t c, const CodeRange& range) { return c < range.first; });
+  return after != std::begin(kInvisibleCharacters) &&
+         code <= std::prev(after)->last;
 }
 
 char32_t DecodeSequence(std::string_view s) {
@@ -111,7 +117,8 @@ std::string ForDisplay(std::string_view bytes) {
       shown += "\\\\";
     } else if (const char32_t code = DecodeSequence(sequence);
                n > 1 && IsDisguise(code)) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04X",
+      std::snprintf(escaped, sizeof escaped,
+                    code > 0xFFFF ? "\\U%08X" : "\\u%04X",
                     static_cast<unsigned>(code));
       shown += escaped;
     } else {
@@ -120,6 +127,19 @@ std::string ForDisplay(std::string_view bytes) {
     i += n;
   }
   return shown;
+}
+
+std::string TabsEscaped(std::string_view shown) {
+  std::string text;
+  text.reserve(shown.size());
+  for (const char c : shown) {
+    if (c == '\t') {
+      text += "\\t";
+    } else {
+      text += c;
+    }
+  }
+  return text;
 }
 
 }  // namespace kadotag::platform

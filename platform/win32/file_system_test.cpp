@@ -106,6 +106,61 @@ TEST(Win32Find, CollectsAviFilesOfTheTree) {
   }
 }
 
+// Made through the long-path prefix: the plain calls refuse such depths.
+bool MakeDeep(const std::string& path, bool folder) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return false;
+  const std::wstring prefixed = L"\\\\?\\" + *wide;
+  if (folder) return ::CreateDirectoryW(prefixed.c_str(), nullptr) != FALSE;
+  const UniqueFile file(::CreateFileW(prefixed.c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid();
+}
+
+// A find whose pattern passes MAX_PATH with its NUL fails, as the ANSI find
+// did: the walk passes over such a folder and everything in it.
+TEST(Win32Find, PatternPastThePathLimitFindsNothing) {
+  const TestFolder folder;
+  const auto of_length = [&](std::size_t length) {
+    return folder / std::string(length - folder.path().size() - 1, 'd');
+  };
+  // With "\*.*" their patterns are 259 and 260 bytes long.
+  const std::string walked = of_length(255), too_deep = of_length(256);
+  for (const std::string& dir : {walked, too_deep}) {
+    ASSERT_TRUE(MakeDeep(dir, true));
+    ASSERT_TRUE(MakeDeep(dir + "\\a.avi", false));
+  }
+  EXPECT_TRUE(FolderListing(walked + "\\", kMaskNoVolume).is_open());
+  EXPECT_FALSE(FolderListing(too_deep + "\\", kMaskNoVolume).is_open());
+  WorkList work_list;
+  Collected collected;
+  CollectAviFiles(SystemPathSyntax(), folder.path(), work_list, collected);
+  EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
+            std::vector<std::string>{walked + "\\a.avi"});
+
+  // A path of 259 bytes is found, one of 260 is not and comes back whole.
+  const std::string found = of_length(259), not_found = of_length(260);
+  ASSERT_TRUE(MakeDeep(found, true));
+  ASSERT_TRUE(MakeDeep(not_found, true));
+  EXPECT_TRUE(FindEntry(found, kMaskAll));
+  EXPECT_FALSE(FindEntry(not_found, kMaskAll));
+  const std::string lower = not_found.substr(0, not_found.size() - 1) + "D";
+  EXPECT_EQ(ResolveLongPath(SystemPathSyntax(), lower), lower);
+}
+
+// The limit counts characters: a double-byte one is one, not two.
+TEST(Win32Find, PathLimitCountsDoubleByteCharactersOnce) {
+  if (::GetACP() != 932) GTEST_SKIP() << "ANSI code page " << ::GetACP();
+  const TestFolder folder;
+  // With "\*.*" its pattern is 259 characters long, in far more bytes.
+  std::string deep = folder.path() + "\\";
+  for (std::size_t i = folder.path().size() + 1; i < 255; ++i)
+    deep += "\x83\x41";  // katakana A
+  ASSERT_TRUE(MakeDeep(deep, true));
+  EXPECT_TRUE(FolderListing(deep + "\\", kMaskNoVolume).is_open());
+}
+
 TEST(Win32Find, ShortNamesResolveToOnDiskLongNames) {
   const TestFolder folder;
   const std::string clips = folder / "Video clips";

@@ -654,16 +654,19 @@ TEST(Faults, TruncatedAndCorruptAviFilesAreWarnedAboutAndTheBatchGoesOn) {
 }
 
 TEST(Faults,
-     ControlBytesAndInvalidUtf8InNamesAreShownEscapedAndKeptInTheRename) {
+     ControlBytesInvisibleCharactersAndInvalidUtf8InNamesAreShownEscaped) {
   Sandbox box;
   const std::vector<std::pair<std::string, std::string>> names{
       {"esc\x1b[31m.avi", "esc\\x1B[31m"},
       {"new\nline.avi", "new\\x0Aline"},
       {"bad\xff\xfe.avi", "bad\\xFF\\xFE"},
+      // A tag character: invisible, so the name would pass for tag.avi.
+      {"tag\xf3\xa0\x81\x81.avi", "tag\\U000E0041"},
+      {"tab\tname.avi", "tab\tname"},  // the terminal shows a TAB as it is
   };
   for (const auto& [name, shown] : names)
     box.CopyFixture("xvid_64x48.avi", name);
-  const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
+  const RunResult run = box.Run({box.work()}, "y\ny\ny\ny\ny\n");
   EXPECT_EQ(run.exit_code, 0);
   Files expected;
   for (const auto& [name, shown] : names) {
@@ -677,6 +680,7 @@ TEST(Faults,
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find('\xff'), std::string::npos);
   EXPECT_EQ(run.output.find("new\nline"), std::string::npos);
+  EXPECT_EQ(run.output.find("\xf3\xa0"), std::string::npos);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(box.Files(), expected);
 }

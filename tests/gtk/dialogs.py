@@ -105,6 +105,12 @@ def markup_fixture(w):
     copy(XVID, w, b"m<b>&amp;\xff.avi")
 
 
+# A TAB and a tag character (U+E0041), which would show as blank space and
+# as nothing.
+def hidden_fixture(w):
+    copy(XVID, w, b"t\tx\xf3\xa0\x81\x81.avi")
+
+
 # name, fixture(w), arguments (w is the case's folder), answers (how,
 # button or key), the terminal's input, boxes expected, names left in w;
 # app: the program's folder ("app", or "bare" without a codec table); env:
@@ -155,6 +161,11 @@ CASES = [
          boxes=[question(1, 1, "{w}/m<b>&amp;\\xFF.avi",
                          f"m<b>&amp;\\xFF{XVID_TAG}.avi")],
          left=[b"m<b>&amp;\xff" + XVID_TAG.encode() + b".avi"]),
+    dict(name="a TAB and an invisible character", fixture=hidden_fixture,
+         args=["{w}"], stdin="n\n", answers=[("key", "n")],
+         boxes=[question(1, 1, "{w}/t\\tx\\U000E0041.avi",
+                         f"t\\tx\\U000E0041{XVID_TAG}.avi")],
+         left=[b"t\tx\xf3\xa0\x81\x81.avi"]),
     # A name without blanks is broken within, not a box wider than the
     # screen (1280 px).
     dict(name="a long name wraps", fixture=long_name_fixture, args=["{w}"],

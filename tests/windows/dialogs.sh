@@ -455,6 +455,74 @@ case_folder_links() {
   end
 }
 
+# A folder whose search pattern ("folder\*.*") passes MAX_PATH with its NUL
+# is passed over with all it holds. One byte shorter it is walked, and its
+# file, whose path is then past the limit itself, can't be opened.
+case_deep_folders() {
+  begin deep-folders
+  local top=$work/deep
+  mkdir -p "$top"
+  cp "$data/xvid_64x48.avi" "$top/a.avi"
+  local dir walked too_deep
+  dir=$(winpath "$top")
+  # Folders of 255 and 256 bytes on the Windows side, with blanks so that the
+  # warning's text wraps and its box fits the screen.
+  walked=$(printf 'deep folder %.0s' $(seq 30))
+  walked=${walked:0:$((255 - ${#dir} - 2))}x
+  too_deep=${walked}w
+  mkdir "$top/$walked" "$top/$too_deep"
+  cp "$data/xvid_64x48.avi" "$top/$walked/b.avi"
+  cp "$data/xvid_64x48.avi" "$top/$too_deep/c.avi"
+  run no,ok "$dir"
+  expect_box 1 "Kadotag (1/2)" \
+    "$(proposal "$dir\\a.avi" 64 48 XVID "XviD MPEG-4" "a(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=7"
+  expect_box 2 "警告" "$dir\\$walked\\b.avi$open_warning" "$warning_box"
+  expect_end 2
+  end
+}
+
+# Wine's AVI library fails on file names of 56 characters or more: at some
+# lengths it reports a bad format (the cannot-open warning), at others it
+# crashes while it cleans up (60, in both builds), and at 56 and 57 it may
+# open the file after all. So long names go untested under wine: the longest
+# name that it always opens is tested, and the crash is expected as it is,
+# so that this case fails once a wine opens such names.
+case_long_names() {
+  begin long-name-55
+  local clips=$work/long name=
+  mkdir -p "$clips"
+  name=$(printf 'n%.0s' $(seq 51)).avi
+  cp "$data/xvid_64x48.avi" "$clips/$name"
+  local dir
+  dir=$(winpath "$clips")
+  run no "$dir\\$name"
+  expect_box 1 "Kadotag (1/1)" \
+    "$(proposal "$dir\\$name" 64 48 XVID "XviD MPEG-4" "${name%.avi}(64x48 XviD MPEG-4).avi")" \
+    "$question pressed=7"
+  expect_end 1
+  end
+
+  begin long-name-60-crashes-wine
+  name=nnnnn$name
+  cp "$data/xvid_64x48.avi" "$clips/$name"
+  # Wine's crash report, a page long, goes to a log; the checks' own lines
+  # come back from it.
+  local log=$work/crash-$case_name.log
+  run - "$dir\\$name" >"$log" 2>&1
+  grep '^FAIL' "$log" >&2 || true
+  local code crash
+  code=$(tail -n 1 "$out/boxes.txt")
+  crash=$(grep -m 1 '^wine: Unhandled' "$log" | tr -d '\r') || true
+  if [ "$(wc -l <"$out/boxes.txt")" -ne 1 ] || [ "$code" = exit=0 ]; then
+    fail "wine no longer crashes on a 60-character name ($(tr '\n' ' ' <"$out/boxes.txt")): test long names for real"
+  fi
+  echo "     KNOWN GAP: long names are untested under wine, whose AVI library cannot open names of 56 characters or more; here the program crashed ($code): ${crash:-no crash report}"
+  # The crash's code differs between the builds and their runners.
+  sed -i '$s/.*/exit=crashed/' "$out/boxes.txt"
+  end
+}
+
 case $which_cases in
   ja)
     case_about
@@ -468,6 +536,8 @@ case $which_cases in
     case_look_alike_names
     case_look_alike_folders
     case_folder_links
+    case_deep_folders
+    case_long_names
     ;;
   plain)
     case_about

@@ -14,6 +14,7 @@
 #include "platform/posix/gtk/toolkit.h"
 #include "platform/posix/gtk/window_manners.h"
 #include "platform/posix/missing_path.h"
+#include "platform/posix/nls.h"
 
 namespace kadotag::platform {
 namespace {
@@ -271,7 +272,7 @@ bool StartToolkit() {
 GtkWidget* NewMessageBox(const std::string& text, const std::string& caption,
                          unsigned style) {
   const GtkMessageType type = MessageType(style);
-  const std::string shown = Utf8Text(text);
+  const std::string shown = TabsEscaped(Utf8Text(text));
   // "%s": the text is shown as it is, never read as markup.
   GtkWidget* const dialog = gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str());

@@ -1,0 +1,63 @@
+#include "media/bounded_reader.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kadotag::media {
+
+std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
+                                                   uint64_t size,
+                                                   uint64_t ahead) {
+  if (offset >= window_offset_ && offset - window_offset_ <= window_.size()) {
+    const uint64_t at = offset - window_offset_;
+    const uint64_t held = window_.size() - at;
+    if (held >= size || window_ends_file_) {
+      return std::string_view(window_).substr(at, std::min(size, held));
+    }
+  }
+  const uint64_t want = std::max(size, ahead);
+  if (reads_ >= kMaxReads || want > kMaxReadBytes - bytes_ ||
+      offset > std::numeric_limits<uint64_t>::max() - want) {
+    return std::nullopt;
+  }
+  ++reads_;
+  bytes_ += want;
+  window_.resize(want);
+  window_offset_ = offset;
+  window_ends_file_ = false;
+  uint64_t done = 0;
+  while (done < want) {
+    const std::size_t n = read_(offset + done, window_.data() + done,
+                                static_cast<std::size_t>(want - done));
+    if (n == 0) {
+      window_ends_file_ = true;
+      break;
+    }
+    done += std::min<uint64_t>(n, want - done);
+  }
+  window_.resize(done);
+  return std::string_view(window_).substr(0, std::min(size, done));
+}
+
+uint64_t BigEndian(std::string_view bytes, std::size_t at, std::size_t count) {
+  uint64_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  }
+  return value;
+}
+
+uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  }
+  return value;
+}
+
+std::string FourccText(std::string_view four_bytes) {
+  const std::string_view code = four_bytes.substr(0, 4);
+  return std::string(code.substr(0, code.find('\0')));
+}
+
+}  // namespace kadotag::media

@@ -1,0 +1,73 @@
+#include "media/bounded_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "media/sparse_file_for_tests.h"
+
+namespace kadotag::media {
+namespace {
+
+std::string Counting(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+TEST(BoundedReader, ServesFromItsWindowAndReadsAnewOutsideIt) {
+  const std::string bytes = Counting(100000);
+  SparseFile file(bytes);
+  const ReadAt read = file.Reader();
+  BoundedReader reader(read);
+
+  EXPECT_EQ(reader.Get(10, 20, 1000), bytes.substr(10, 20));
+  EXPECT_EQ(reader.Get(500, 510, 0), bytes.substr(500, 510));  // held
+  EXPECT_EQ(reader.reads(), 1);
+  EXPECT_EQ(reader.Get(1005, 10, 0), bytes.substr(1005, 10));  // past it
+  EXPECT_EQ(reader.reads(), 2);
+  EXPECT_EQ(reader.bytes(), 1010u);
+
+  // At the end of the file a read answers what there is, and later asks
+  // within what it got need no read.
+  EXPECT_EQ(reader.Get(99990, 100, 100), bytes.substr(99990));
+  EXPECT_EQ(reader.Get(99995, 100, 100), bytes.substr(99995));
+  EXPECT_EQ(reader.Get(100000, 8, 0), "");
+  EXPECT_EQ(reader.reads(), 3);
+}
+
+TEST(BoundedReader, ShortReadsGiveTheSameBytes) {
+  const std::string bytes = Counting(5000);
+  SparseFile file(bytes);
+  const ReadAt read = file.Reader(3);
+  BoundedReader reader(read);
+  EXPECT_EQ(reader.Get(7, 4000, 0), bytes.substr(7, 4000));
+  EXPECT_EQ(reader.Get(4990, 64, 0), bytes.substr(4990));
+  EXPECT_EQ(reader.reads(), 2);
+}
+
+TEST(BoundedReader, RefusesPastItsBounds) {
+  SparseFile file(uint64_t{1} << 40, {});
+  const ReadAt read = file.Reader();
+  {
+    BoundedReader reader(read);
+    for (int i = 0; i < kMaxReads; ++i) {
+      ASSERT_TRUE(reader.Get(uint64_t(i) * 1000, 8, 0)) << i;
+    }
+    EXPECT_FALSE(reader.Get(kMaxReads * 1000, 8, 0));
+    EXPECT_TRUE(reader.Get((kMaxReads - 1) * 1000, 8, 0));  // still held
+  }
+  {
+    BoundedReader reader(read);
+    ASSERT_TRUE(reader.Get(0, kMaxReadBytes - 10, 0));
+    EXPECT_FALSE(reader.Get(kMaxReadBytes, 11, 0));
+    EXPECT_TRUE(reader.Get(kMaxReadBytes, 10, 0));
+    EXPECT_FALSE(reader.Get(0, 1, 0));
+    EXPECT_FALSE(BoundedReader(read).Get(0, kMaxReadBytes + 1, 0));
+  }
+  file.reads.clear();
+  // An offset near the top of the range cannot wrap around.
+  EXPECT_FALSE(BoundedReader(read).Get(UINT64_MAX - 4, 8, 0));
+  EXPECT_TRUE(file.reads.empty());
+}
+
+}  // namespace
+}  // namespace kadotag::media

@@ -1,0 +1,76 @@
+#include "media/container.h"
+
+#include <array>
+#include <cstdint>
+
+#include "media/bounded_reader.h"
+#include "media/iso_bmff.h"
+#include "media/matroska.h"
+#include "platform/posix/riff_avi.h"
+
+namespace kadotag::media {
+namespace {
+
+// Box types that begin ISO base media files: ftyp, and those that older
+// QuickTime files begin with.
+constexpr std::array<std::string_view, 7> kFirstBoxes = {
+    "ftyp", "moov", "mdat", "wide", "free", "skip", "pnot"};
+
+std::optional<VideoFacts> ReadAviFacts(BoundedReader& reader) {
+  // The window in hand holds the header of an ordinary file.
+  const auto header = platform::ReadAviHeader(
+      [&reader](uint64_t offset, char* buffer, std::size_t size) {
+        const auto bytes = reader.Get(offset, size, 0);
+        if (!bytes) return std::size_t{0};
+        return bytes->copy(buffer, size);
+      });
+  // The FourCC sits at biCompression of the stream's BITMAPINFOHEADER.
+  constexpr std::size_t kCompression = 16;
+  if (!header || !header->has_video ||
+      header->video_format.size() < platform::kFormatBytes) {
+    return std::nullopt;
+  }
+  VideoFacts facts;
+  facts.codec = FourccText(
+      std::string_view(header->video_format).substr(kCompression, 4));
+  facts.width = header->width;
+  facts.height = header->height;
+  return facts;
+}
+
+}  // namespace
+
+Container ContainerOf(std::string_view head) {
+  if (head.size() >= 12 && head.substr(0, 4) == "RIFF" &&
+      head.substr(8, 4) == "AVI ") {
+    return Container::kRiffAvi;
+  }
+  if (head.size() >= 4 && head.substr(0, 4) == "\x1A\x45\xDF\xA3") {
+    return Container::kMatroska;
+  }
+  if (head.size() >= 8) {
+    for (const std::string_view type : kFirstBoxes) {
+      if (head.substr(4, 4) == type) return Container::kIsoBmff;
+    }
+  }
+  return Container::kUnknown;
+}
+
+std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read) {
+  BoundedReader reader(read);
+  const auto head = reader.Get(0, kContainerHeadBytes, kWindowBytes);
+  if (!head) return std::nullopt;
+  switch (ContainerOf(*head)) {
+    case Container::kRiffAvi:
+      return ReadAviFacts(reader);
+    case Container::kIsoBmff:
+      return ReadIsoBmffFacts(reader);
+    case Container::kMatroska:
+      return ReadMatroskaFacts(reader);
+    case Container::kUnknown:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kadotag::media

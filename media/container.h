@@ -1,0 +1,26 @@
+// Which reader a video file needs, told from its first bytes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "media/video_facts.h"
+
+namespace kadotag::media {
+
+enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska };
+
+// The first bytes that tell a container apart.
+inline constexpr std::size_t kContainerHeadBytes = 12;
+
+// The container that a file's first bytes name: "RIFF" size "AVI ", an EBML
+// header, or a box header of a type that starts ISO base media files.
+Container ContainerOf(std::string_view head);
+
+// The facts of the file that read gives, by the reader its first bytes name.
+// An AVI file answers as its header stands in for the system's AVI library:
+// the main header's size and the first video stream's FourCC text.
+std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read);
+
+}  // namespace kadotag::media

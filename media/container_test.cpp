@@ -1,0 +1,137 @@
+#include "media/container.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "media/sparse_file_for_tests.h"
+#include "rename/codec_table.h"
+
+namespace kadotag::media {
+namespace {
+
+TEST(ContainerOf, TellsContainersFromTheirFirstBytes) {
+  using namespace std::string_literals;
+  const struct {
+    std::string head;
+    Container container;
+  } cases[] = {
+      {"RIFF\x10\0\0\0AVI "s, Container::kRiffAvi},
+      {"RIFF\x10\0\0\0WAVE"s, Container::kUnknown},
+      {"RIFF\x10\0\0\0AVI"s, Container::kUnknown},
+      {"\x1A\x45\xDF\xA3\xA3\x42\x86\x81"s, Container::kMatroska},
+      {"\0\0\0\x20"
+       "ftypisom"s,
+       Container::kIsoBmff},
+      {"\0\0\0\x08"
+       "wide"s,
+       Container::kIsoBmff},
+      {"\0\0\0\x01"
+       "mdat"s,
+       Container::kIsoBmff},
+      {"\0\0\0\x20"
+       "ftyp"s,
+       Container::kIsoBmff},
+      {"\0\0\0\x20"
+       "ftp"s,
+       Container::kUnknown},
+      {"\0\0\0\x20"
+       "mvhd"s,
+       Container::kUnknown},
+      {"not a video\n"s, Container::kUnknown},
+      {""s, Container::kUnknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContainerOf(c.head), c.container) << c.head;
+  }
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The rows of a table that the fixture scripts wrote, by column name.
+std::vector<std::map<std::string, std::string>> ReadTable(
+    const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::map<std::string, std::string>> rows;
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) {
+      fields.push_back(field);
+    }
+    if (names.empty()) {
+      names = fields;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i) {
+      row[names[i]] = fields[i];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The facts of every fixture, against what ffprobe says of it; and the
+// shipped table names each codec. ffprobe shows no tag for a Matroska track
+// with a codec ID of its own; there the ID that ffmpeg writes for its codec
+// stands in.
+TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
+  const CodecTable table =
+      ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
+  ASSERT_NE(LookUpCodecName(table, "XVID"), "unknown");
+  const std::map<std::string, std::string> matroska_ids = {
+      {"h264", "V_MPEG4/ISO/AVC"},
+      {"hevc", "V_MPEGH/ISO/HEVC"},
+      {"av1", "V_AV1"},
+      {"vp9", "V_VP9"},
+      {"vp8", "V_VP8"},
+      {"mpeg4", "V_MPEG4/ISO/ASP"},
+      {"mjpeg", "V_MJPEG"},
+  };
+  int checked = 0;
+  for (const std::string folder :
+       {KADOTAG_TEST_DATA "/media/", KADOTAG_TEST_DATA "/media/debian/"}) {
+    const auto rows = ReadTable(folder + "ffprobe.tsv");
+    ASSERT_FALSE(rows.empty()) << folder;
+    for (const auto& row : rows) {
+      const std::string& name = row.at("file");
+      SparseFile file(ReadWhole(folder + name));
+      const auto facts = ReadVideoFacts(file.Reader());
+      ASSERT_TRUE(facts) << name;
+      const std::string& tag = row.at("codec_tag_string");
+      const std::string codec =
+          tag == "[0][0][0][0]" ? matroska_ids.at(row.at("codec_name")) : tag;
+      EXPECT_EQ(facts->codec, codec) << name;
+      EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
+      EXPECT_EQ(std::to_string(facts->width), row.at("coded_width")) << name;
+      EXPECT_EQ(std::to_string(facts->height), row.at("coded_height")) << name;
+      // The start of the file and the window of its headers.
+      EXPECT_LE(file.reads.size(), 4u) << name;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(ReadVideoFacts, GivesNothingForOtherFiles) {
+  for (const std::string name : {"not_video.avi", "audio_only.avi"}) {
+    SparseFile file(ReadWhole(KADOTAG_TEST_DATA "/" + name));
+    EXPECT_FALSE(ReadVideoFacts(file.Reader())) << name;
+  }
+  // Known by its start, broken after it.
+  SparseFile cut(
+      ReadWhole(KADOTAG_TEST_DATA "/media/vp9_64x48.webm").substr(0, 100));
+  EXPECT_FALSE(ReadVideoFacts(cut.Reader()));
+}
+
+}  // namespace
+}  // namespace kadotag::media

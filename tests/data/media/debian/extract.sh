@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Remakes this folder's files from videos that Debian 12 packages ship: the
+# start of each, up to the end of its headers (moov, Tracks or hdrl), since
+# that is all a reader of its facts may look at. sources.tsv names each
+# original with its package, version and sha256; ffprobe.tsv holds what
+# ffprobe says of the whole original. Needs apt-get download and ffprobe.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# file, package, version, path in the package, sha256, bytes kept
+originals=(
+  "phone_h264_1920x1080.mp4|forensics-samples-files|1.1.4-5|/usr/share/forensics-samples/original-files/movie1/VID_20191220_170832.mp4|9b0710a436413f75cc3cd1c1048aa3c4d7c28f76f51ef6a25413d0018d22ec99|1794"
+  "hello_h264_1280x720.mp4|forensics-samples-files|1.1.4-5|/usr/share/forensics-samples/original-files/movie2/movie-hello.mp4|68162af4e15b20fb61261e55de79e989f53d6295f6226b4bda1905b8c40e9676|8613"
+  "hello_h264_1024x576.avi|forensics-samples-files|1.1.4-5|/usr/share/forensics-samples/original-files/movie2/movie-hello.avi|eac488b5793f5428ea70f064abbf28941b4ede26824aec1808fcb528c64b1587|8844"
+  "help_vp8_1024x768.webm|gnome-user-docs|43.0-2|/usr/share/help/C/gnome-help/figures/display-dual-monitors.webm|a4dbcf2b9b702f9dcadec0980020915f83a64dafe41052921bd416b2768304d9|368"
+)
+
+{
+  printf 'file\tpackage\tversion\tpath\tsha256\tbytes_kept\tsha256_kept\n'
+} >sources.tsv
+printf 'file\tcodec_name\tcodec_tag_string\twidth\theight\tcoded_width\tcoded_height\n' >ffprobe.tsv
+for entry in "${originals[@]}"; do
+  IFS='|' read -r file package version path sha256 bytes <<<"$entry"
+  if [ ! -d "$work/$package" ]; then
+    (cd "$work" && apt-get download "$package=$version" >/dev/null)
+    dpkg-deb -x "$work/${package}_"*.deb "$work/$package"
+  fi
+  original=$work/$package$path
+  echo "$sha256  $original" | sha256sum --check --quiet
+  head -c "$bytes" "$original" >"$file"
+  kept=$(sha256sum "$file" | cut -d' ' -f1)
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$package" "$version" "$path" \
+    "$sha256" "$bytes" "$kept" >>sources.tsv
+  ffprobe -v error -select_streams v:0 -of default=noprint_wrappers=1 \
+    -show_entries \
+    stream=codec_name,codec_tag_string,width,height,coded_width,coded_height \
+    "$original" | awk -F= -v file="$file" '
+      { value[$1] = $2 }
+      END {
+        printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", file, value["codec_name"],
+          value["codec_tag_string"], value["width"], value["height"],
+          value["coded_width"], value["coded_height"]
+      }' >>ffprobe.tsv
+done
