@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/about.h"
 #include "collect/collect_avi_files.h"
@@ -53,13 +54,13 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 
 }  // namespace
 
-int RunBatch(FrontEnd& front_end) {
+int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
   const std::vector<std::string> table_places =
       CodecTablePlaces(platform::SystemPathSyntax());
   const HelpLines help = front_end.Help();
-  const platform::CommandLine command_line =
-      platform::ReadCommandLine(CodecTableInUse(table_places),
-                                help.without_arguments, help.exit_status_two);
+  const platform::CommandLine command_line = platform::ReadCommandLine(
+      CodecTableInUse(table_places), help.without_arguments,
+      help.exit_status_two, std::move(arguments));
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }

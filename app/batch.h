@@ -8,9 +8,10 @@
 
 namespace kadotag {
 
-// The program's entry function: the whole run, from the command line to the
-// last answer, shown by front_end. Returns the process's exit status.
-int RunBatch(FrontEnd& front_end);
+// The program's entry function: the whole run, from the command line (the
+// arguments after the program's name) to the last answer, shown by
+// front_end. Returns the process's exit status.
+int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments);
 
 // The batch over the paths of the command line, in their order, with the
 // codec table at the first of table_places that holds anything (the last

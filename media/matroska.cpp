@@ -257,7 +257,9 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
 
   bool sought = false;
   // Where the walk goes on should the SeekHead point elsewhere than Tracks.
-  std::optional<uint64_t> resume;
+  // (A flag, not an optional: GCC takes the optional's value for unset.)
+  bool resuming = false;
+  uint64_t resume = 0;
   offset = data;
   for (;;) {
     const auto element = file.HeaderAt(offset, end);
@@ -266,9 +268,9 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
       if (!body) return std::nullopt;
       return ReadTracks(*body);
     }
-    if (resume) {
-      offset = *resume;
-      resume.reset();
+    if (resuming) {
+      offset = resume;
+      resuming = false;
       continue;
     }
     if (!element) return std::nullopt;
@@ -280,6 +282,7 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
       if (const auto position = TracksPosition(*body);
           position && *position < end - data && data + *position >= next) {
         sought = true;
+        resuming = true;
         resume = next;
         offset = data + *position;
         continue;

@@ -31,12 +31,15 @@ struct CommandLine {
   std::optional<Outcome> answered;
 };
 
-// Reads the command line; table_path is the codec table in use, which the
-// help names, with the program's own lines of the help: what a run without
-// arguments shows, and when the exit status is 2.
+// Reads the command line from the arguments; table_path is the codec table
+// in use, which the help names, with the program's own lines of the help:
+// what a run without arguments shows, and when the exit status is 2. Where
+// the program can't find its own folder, and so its codec table, the run
+// ends here too.
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two);
+                            const std::string& exit_status_two,
+                            std::vector<std::string> arguments);
 
 // The user's own codec table, read instead of the one beside the program
 // when it exists; nothing where the system has no place for one.

@@ -1,10 +1,12 @@
 #include "app/batch.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "platform/process.h"
 
-int main() {
+int main(int argc, char** argv) {
   kadotag::frontend::GtkFrontEnd front_end;
   try {
-    return kadotag::RunBatch(front_end);
+    return kadotag::RunBatch(front_end,
+                             kadotag::platform::Arguments(argc, argv));
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own
     // handling of an unhandled failure takes it from here.

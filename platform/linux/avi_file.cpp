@@ -58,13 +58,11 @@ AviReader::~AviReader() = default;
 
 std::optional<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
   const PinnedFile::Impl& pin = pinned.impl();
-  // O_NONBLOCK: should a FIFO take the file's place after the pin, the open
-  // must not hang the batch; the check below then refuses it.
-  const UniqueFd fd(::openat(pin.folder->get(), pin.name.c_str(),
-                             O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  // Should anything else take the file's place after the pin, it is not
+  // opened: a FIFO or a device is never opened at all.
   struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_dev != pin.device || st.st_ino != pin.inode) {
+  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
+  if (!fd.valid() || st.st_dev != pin.device || st.st_ino != pin.inode) {
     return std::nullopt;
   }
   const HeadCachedFile file(fd.get());

@@ -50,9 +50,21 @@ int ExitStatus(Outcome outcome) {
 
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two) {
-  Options options = ParseOptions(Arguments());
+                            const std::string& exit_status_two,
+                            std::vector<std::string> arguments) {
+  Options options = ParseOptions(arguments);
   const std::string program = program_invocation_short_name;
+  // The codec table lies beside the program: a table path without the
+  // program's folder would name one in whatever folder the run started in.
+  if (options.request != Options::Request::kVersion &&
+      options.request != Options::Request::kUsageError &&
+      ModulePath().empty()) {
+    Print(stderr,
+          FillIn(Translate("%s: cannot find the folder the program lies in, "
+                           "where its codec table is\n"),
+                 {program}));
+    return {{}, Outcome::kNoCodecTable};
+  }
   switch (options.request) {
     case Options::Request::kRun:
       return {std::move(options.paths), std::nullopt};

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/process.h"
 
 namespace kadotag::platform {
 namespace {
@@ -59,6 +62,26 @@ TEST(UserCodecTablePath, FollowsTheXdgBaseDirectories) {
         << (c.config ? c.config : "(unset)") << " "
         << (c.home ? c.home : "(unset)");
   }
+}
+
+TEST(AbsolutePath, CleansOnlyWhatCannotChangeTheFileNamed) {
+  const struct {
+    std::string path, absolute;
+  } cases[] = {
+      {"/clips//a.avi", "/clips/a.avi"},
+      {"/clips/./a.avi", "/clips/a.avi"},
+      {"/clips/x/", "/clips/x"},
+      {"/clips/x/.", "/clips/x"},
+      {"//", "/"},
+      {"/./", "/"},
+      // After a link, ".." leads above the link's target.
+      {"/clips/x/../a.avi", "/clips/x/../a.avi"},
+      {"/clips/x/..//", "/clips/x/.."},
+      {"/..", "/.."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path), c.absolute);
+  const std::string current = std::filesystem::current_path().string();
+  EXPECT_EQ(AbsolutePath("./x/../a.avi"), current + "/x/../a.avi");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // waits, on a thread of their own: looking up a path on a cold disk blocks,
 // and the question must not wait for it.
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/worker_thread.h"
 
@@ -25,14 +25,9 @@ constexpr auto kSettle = std::chrono::milliseconds(10);
 
 void WarmHeader(const std::string& path) {
   // Only regular files: opening a device or a FIFO may do more than read.
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  UniqueFd fd(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return;
-  }
-  ::posix_fadvise(fd.get(), 0, kHeaderBytes, POSIX_FADV_WILLNEED);
+  const UniqueFd fd = OpenRegularFile(path);
+  if (fd.valid())
+    ::posix_fadvise(fd.get(), 0, kHeaderBytes, POSIX_FADV_WILLNEED);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/linux/folder_read.h"
+#include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 
 namespace kadotag::platform {
@@ -52,6 +54,7 @@ struct FolderListing::Impl {
   std::size_t read_at = 0;  // in read->names
   std::size_t read_index = 0;
   uint32_t mask = 0;
+  std::optional<bool> on_proc;  // once a link has asked
 };
 
 FolderListing::FolderListing(const std::string& folder, uint32_t mask,
@@ -97,10 +100,12 @@ std::optional<DirEntry> FolderListing::Next() {
       entry.attributes = kAttrDirectory;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
       // Only here is the type unknown; a link is what it leads to.
-      struct stat st;
-      if (::fstatat(::dirfd(impl_->dir.get()), found->d_name, &st, 0) == 0) {
-        entry.attributes = AttributesOf(st);
+      const int fd = ::dirfd(impl_->dir.get());
+      if (!impl_->on_proc) {
+        struct stat st;
+        impl_->on_proc = ::fstat(fd, &st) == 0 && OnProc(fd, st.st_dev);
       }
+      entry.attributes = EntryAttributes(fd, found->d_name, *impl_->on_proc);
     }
     if (PassesMask(entry.attributes, impl_->mask)) return entry;
   }
@@ -117,22 +122,21 @@ std::optional<FolderId> FolderIdentity(const std::string& folder) {
 
 std::optional<std::string> ReadTextFile(const std::string& path,
                                         std::size_t max_bytes) {
-  // O_NONBLOCK: a FIFO in its place must not hang the program.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st;
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::nullopt;
-  }
+  // A FIFO or a device in its place is never opened.
+  const UniqueFd fd = OpenRegularFile(path);
+  if (!fd.valid()) return std::nullopt;
   std::string text;
-  char buffer[65536];
+  // On the heap: the program may run with a small stack.
+  constexpr std::size_t kBufferBytes = 65536;
+  const std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer.get(), kBufferBytes);
     if (n == 0) return text;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    const std::string_view chunk(buffer.get(), static_cast<std::size_t>(n));
     const std::size_t nul = chunk.find('\0');
     if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
       return std::nullopt;

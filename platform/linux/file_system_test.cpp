@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/avi.h"
@@ -16,6 +20,52 @@
 namespace kadotag::platform {
 namespace {
 namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+// A writer waiting in its open of a FIFO, which the open of any reader
+// releases: a FIFO that was opened, even for a moment, leaves it released.
+class WaitingWriter {
+ public:
+  explicit WaitingWriter(std::string fifo) : fifo_(std::move(fifo)) {
+    thread_ = std::thread([this] {
+      tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
+      const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+      released_ = true;
+      if (fd >= 0) ::close(fd);
+    });
+    // Until it waits in the open, where the system tells; else a while.
+    const auto deadline = std::chrono::steady_clock::now() + 200ms;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (tid_ != 0) {
+        std::ifstream wchan("/proc/self/task/" + std::to_string(tid_) +
+                            "/wchan");
+        std::string function;
+        if (wchan >> function && function == "wait_for_partner") break;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+  }
+  ~WaitingWriter() {
+    const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread_.join();
+    if (reader >= 0) ::close(reader);
+  }
+  WaitingWriter(const WaitingWriter&) = delete;
+  WaitingWriter& operator=(const WaitingWriter&) = delete;
+
+  bool released() const {
+    // A released writer needs a moment to leave its open.
+    std::this_thread::sleep_for(50ms);
+    return released_;
+  }
+
+ private:
+  std::string fifo_;
+  std::atomic<pid_t> tid_{0};
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
 
 class FileSystemTest : public ::testing::Test {
  protected:
@@ -121,6 +171,23 @@ TEST_F(FileSystemTest, NeighboursShareTheirFolderOnlyWithinIt) {
   EXPECT_EQ(ReadText(root_ + "/sub/x.avi"), "sub");
 }
 
+TEST_F(FileSystemTest, ABorrowedHoldServesOnlyWhileItsPathNamesItsFolder) {
+  fs::create_directory(root_ + "/sub");
+  Write("sub/a.avi", "a");
+  Write("sub/b.avi", "old b");
+  const auto a = PinnedFile::Pin(root_ + "/sub/a.avi");
+  ASSERT_TRUE(a);
+  // While a's question waits, the folder moves and another takes its name.
+  fs::rename(root_ + "/sub", root_ + "/sub.old");
+  fs::create_directory(root_ + "/sub");
+  Write("sub/b.avi", "new b");
+  const auto b = PinnedFile::Pin(root_ + "/sub/b.avi", &*a);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(RenameNoReplace(*b, root_ + "/sub/c.avi"));
+  EXPECT_EQ(ReadText(root_ + "/sub/c.avi"), "new b");
+  EXPECT_EQ(ReadText(root_ + "/sub.old/b.avi"), "old b");
+}
+
 TEST_F(FileSystemTest, RenameOverReservationNeverReplacesAnotherFile) {
   Write("a.avi", "a");
   Write("taken.avi", "keep");
@@ -190,8 +257,63 @@ TEST_F(FileSystemTest, ReadTextFileReadsRegularFilesUpToTheirFirstNul) {
   fs::create_directory(root_ + "/folder");
   EXPECT_FALSE(ReadText(root_ + "/folder"));
   EXPECT_FALSE(ReadText(root_ + "/missing"));
+}
+
+TEST_F(FileSystemTest, OpenRegularFileOpensNothingElse) {
+  Write("file", "bytes");
+  fs::create_symlink("file", root_ + "/link");
+  fs::create_directory(root_ + "/folder");
+  fs::create_symlink("/dev/zero", root_ + "/zero");
   ASSERT_EQ(::mkfifo((root_ + "/fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadText(root_ + "/fifo"));  // and does not hang
+  const struct {
+    std::string path;
+    bool opens;
+  } cases[] = {
+      {root_ + "/file", true},    {root_ + "/link", true},
+      {root_ + "/folder", false}, {root_ + "/zero", false},
+      {"/dev/zero", false},       {root_ + "/missing", false},
+      {root_ + "/file/", false},  {root_ + "/fifo", false},
+  };
+  for (const auto& c : cases) {
+    const UniqueFd fd = OpenRegularFile(c.path);
+    EXPECT_EQ(fd.valid(), c.opens) << c.path;
+    char byte = 0;
+    if (fd.valid()) {
+      EXPECT_EQ(::read(fd.get(), &byte, 1), 1) << c.path;
+    }
+  }
+  const UniqueFd folder(::open(root_.c_str(), O_PATH | O_DIRECTORY));
+  EXPECT_TRUE(OpenRegularFile(folder.get(), "link").valid());
+  EXPECT_FALSE(OpenRegularFile(folder.get(), "zero").valid());
+}
+
+TEST_F(FileSystemTest, AFifoIsNeverOpenedNotEvenToBeRefused) {
+  const std::string fifo = root_ + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("fifo", root_ + "/codec.txt");
+  std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi",
+                   std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<std::pair<const char*, std::function<void()>>> tries{
+      {"open", [&] { EXPECT_FALSE(OpenRegularFile(fifo).valid()); }},
+      {"text file", [&] { EXPECT_FALSE(ReadText(fifo)); }},
+      {"text file by a link",
+       [&] { EXPECT_FALSE(ReadText(root_ + "/codec.txt")); }},
+      // The FIFO takes the place of a file between its pin and its open.
+      {"pinned file",
+       [&] {
+         const auto pinned = PinnedFile::Pin(Write("p.avi", bytes));
+         ASSERT_TRUE(pinned);
+         ASSERT_EQ(::link(fifo.c_str(), (root_ + "/q.avi").c_str()), 0);
+         fs::rename(root_ + "/q.avi", root_ + "/p.avi");
+         EXPECT_FALSE(AviReader().Facts(*pinned));
+       }},
+  };
+  for (const auto& [what, attempt] : tries) {
+    const WaitingWriter writer(fifo);
+    attempt();
+    EXPECT_FALSE(writer.released()) << what;
+  }
 }
 
 TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {

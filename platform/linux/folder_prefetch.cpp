@@ -5,9 +5,12 @@
 // caches the reading is off the walk's thread.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,11 +52,23 @@ long DiskReads() {
   return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : 0;
 }
 
-uint32_t AttributesOf(const struct stat& st) {
-  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+}  // namespace
+
+bool OnProc(int fd, uint64_t device) {
+  // /proc has no disk of its own: others have a real device number and need
+  // no further call.
+  if (major(device) != 0) return false;
+  struct statfs fs;
+  return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-}  // namespace
+uint32_t EntryAttributes(int fd, const char* name, bool on_proc) {
+  struct stat st;
+  if (::fstatat(fd, name, &st, on_proc ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+    return 0;
+  }
+  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+}
 
 std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
   auto read = std::make_unique<FolderRead>();
@@ -62,8 +77,10 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
   if (!fd.valid()) return read;
   read->open = true;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0)
+  if (::fstat(fd.get(), &st) == 0) {
     read->identity = FolderId{st.st_dev, st.st_ino};
+    read->on_proc = OnProc(fd.get(), st.st_dev);
+  }
   alignas(LinuxDirent64) char buffer[32768];
   for (;;) {
     const long n = ::syscall(SYS_getdents64, fd.get(), buffer, sizeof buffer);
@@ -76,9 +93,7 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
         attributes = kAttrDirectory;
       } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
         // Only here is the type unknown; a link is what it leads to.
-        if (::fstatat(fd.get(), entry->d_name, &st, 0) == 0) {
-          attributes = AttributesOf(st);
-        }
+        attributes = EntryAttributes(fd.get(), entry->d_name, read->on_proc);
       }
       read->names.append(entry->d_name, std::strlen(entry->d_name) + 1);
       read->attributes.push_back(attributes);
@@ -137,8 +152,13 @@ struct FolderPrefetch::Impl {
       const auto read_slot = slots.find(folder);
       if (read_slot != slots.end() &&
           read_slot->second.state == State::kReading) {
-        held_bytes += read->bytes();
-        read_slot->second = Slot{State::kRead, std::move(read)};
+        if (read->on_proc) {
+          // Read as this thread sees it: the walk reads it again itself.
+          slots.erase(read_slot);
+        } else {
+          held_bytes += read->bytes();
+          read_slot->second = Slot{State::kRead, std::move(read)};
+        }
       }
     }
   }
@@ -160,7 +180,9 @@ struct FolderPrefetch::Impl {
       disk_reads = reads_now;
     }
     lock.lock();
-    if (stop || !read->identity || !seen.insert(*read->identity).second) {
+    // Below a folder of /proc the walk reads alone.
+    if (stop || read->on_proc || !read->identity ||
+        !seen.insert(*read->identity).second) {
       return read;
     }
     // While the caches serve the walk, it reads alone: a thread, once

@@ -1,13 +1,16 @@
 // Listings read ahead by the prefetch threads are the listings the walk
 // would have read itself, and the threads are gone with the prefetch.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <utility>
@@ -134,6 +137,54 @@ TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
   EXPECT_EQ(Walk(root_, &prefetch), alone);
   FolderPrefetch later(root_);
   EXPECT_EQ(Walk(root_, &later), alone);
+}
+
+TEST_F(FolderPrefetchTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
+  // Many folders, so the threads hold some open whenever the walk lists
+  // /proc/self/fd; and one folder outside the tree that the test holds.
+  for (int i = 0; i < 40; ++i) {
+    const std::string folder = "d" + std::to_string(i) + "/";
+    Touch(folder + "clip.avi");
+    for (int j = 0; j < 5; ++j) {
+      fs::create_directories(root_ + folder + "e" + std::to_string(j));
+    }
+    if (i % 4 == 0) {
+      fs::create_directory_symlink("/proc/self/fd", root_ + folder + "fdlink");
+    }
+  }
+  std::string outside =
+      fs::temp_directory_path().string() + "/kadotag-held-XXXXXX";
+  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
+  const int held = ::open(outside.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  const auto real = [](const Listed& l) {
+    return l.folder.find("/fdlink/") == std::string::npos;
+  };
+  const auto check = [&](const std::vector<Listed>& walked) {
+    // Every folder of the tree, each under its own path, and through a link
+    // to /proc/self/fd nothing but that folder's own listing.
+    std::vector<Listed> folders;
+    std::copy_if(walked.begin(), walked.end(), std::back_inserter(folders),
+                 real);
+    EXPECT_EQ(folders.size(), 1 + 40 * 6u);
+    for (const Listed& l : walked) {
+      if (real(l)) continue;
+      EXPECT_EQ(l.folder.size() - l.folder.rfind("/fdlink/"), 8u) << l;
+      for (const auto& [name, attributes] : l.entries) {
+        if (name != "." && name != "..") {
+          EXPECT_EQ(attributes & kAttrDirectory, 0u) << l;
+        }
+      }
+    }
+    return folders;
+  };
+  const std::vector<Listed> alone = check(Walk(root_, nullptr));
+  for (int run = 0; run < 3; ++run) {
+    FolderPrefetch prefetch(root_, true);
+    EXPECT_EQ(check(Walk(root_, &prefetch)), alone) << "run " << run;
+  }
+  ::close(held);
+  fs::remove_all(outside);
 }
 
 TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {

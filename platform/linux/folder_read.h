@@ -15,6 +15,9 @@ namespace kadotag::platform {
 struct FolderRead {
   bool open = false;
   std::optional<FolderId> identity;
+  // A folder of /proc: what it lists depends on the thread that reads it,
+  // and the links in it are not followed.
+  bool on_proc = false;
   std::string names;                 // each name ends in a NUL byte
   std::vector<uint32_t> attributes;  // one per name
 
@@ -24,8 +27,19 @@ struct FolderRead {
 };
 
 // folder ends in "/". Entries as readdir gives them, in its order, each
-// with the attributes of what it leads to.
+// with the attributes of what it leads to; in a folder of /proc a link counts
+// as a file.
 std::unique_ptr<FolderRead> ReadFolder(const std::string& folder);
+
+// Whether the open folder fd, on device, lies on /proc. Its links are
+// followed nowhere: those in /proc/PID/fd, cwd and root lead to whatever
+// the reading process holds, the walk's own listings among them, and
+// /proc/thread-self differs from thread to thread.
+bool OnProc(int fd, uint64_t device);
+
+// The attributes of the entry name in the open folder fd, of what a link
+// leads to except on /proc.
+uint32_t EntryAttributes(int fd, const char* name, bool on_proc);
 
 // The listing of folder from the walk's prefetch: one read ahead, or one
 // being read (waited for), or read here and now, its subfolders handed on.

@@ -2,7 +2,9 @@
 #include "platform/linux/pinned_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,66 @@ PinnedFile::~PinnedFile() = default;
 
 const std::string& PinnedFile::path() const { return impl_->path; }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Without /proc a checked handle can't be opened for reading: the name is
+// opened again, and only where it stays on the folder's own file system, so
+// no link swapped in meanwhile leads to a device elsewhere (/dev/zero, a
+// terminal), where anyone may point one.
+UniqueFd OpenAgainByName(int folder, const char* name) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  open_how how{};
+  how.flags = kFlags;
+  how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_MAGICLINKS;
+  const long fd = ::syscall(SYS_openat2, folder, name, &how, sizeof how);
+  if (fd >= 0 || errno != ENOSYS) return UniqueFd(static_cast<int>(fd));
+  // A kernel without openat2: no link at all.
+  return UniqueFd(::openat(folder, name, kFlags | O_NOFOLLOW));
+}
+
+}  // namespace
+
+UniqueFd OpenRegularFile(int folder, const char* name, struct stat* checked) {
+  // A handle that opens nothing: a device or FIFO opened even for a moment
+  // may do more than be read (rewind a tape, release a FIFO's writer).
+  const UniqueFd handle(::openat(folder, name, O_PATH | O_CLOEXEC));
+  struct stat st;
+  if (!handle.valid() || ::fstat(handle.get(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return {};
+  }
+  if (checked != nullptr) *checked = st;
+  // Reopened through the handle: the very file checked, whatever the name
+  // has come to hold meanwhile.
+  char through_handle[32];
+  std::snprintf(through_handle, sizeof through_handle, "/proc/self/fd/%d",
+                handle.get());
+  UniqueFd fd(
+      ::open(through_handle, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.valid() || errno != ENOENT) return fd;
+  fd = OpenAgainByName(folder, name);
+  struct stat opened;
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !SameFile(opened, st)) {
+    return {};
+  }
+  return fd;
+}
+
+UniqueFd OpenRegularFile(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return OpenRegularFile(AT_FDCWD, path.c_str());
+  }
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const UniqueFd held(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!held.valid()) return {};
+  return OpenRegularFile(held.get(), path.c_str() + slash + 1);
+}
+
 std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
                                           const PinnedFile* neighbour) {
   const std::size_t slash = path.rfind('/');
@@ -27,22 +89,30 @@ std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
   impl->path = path;
   impl->name = path.substr(slash + 1);
   const std::size_t folder_size = slash + 1;  // the folder with its slash
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  // The neighbour's hold serves while its folder's path still names that
+  // folder: one moved away meanwhile, with another made in its place, must
+  // not lend its files to the new one's names.
   if (neighbour &&
       neighbour->impl_->path.size() - neighbour->impl_->name.size() ==
           folder_size &&
       neighbour->impl_->path.compare(0, folder_size, path, 0, folder_size) ==
-          0) {
+          0 &&
+      ::stat(folder.c_str(), &st) == 0 &&
+      st.st_dev == neighbour->impl_->folder_device &&
+      st.st_ino == neighbour->impl_->folder_inode) {
     impl->folder = neighbour->impl_->folder;
   } else {
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     auto fd = std::make_shared<UniqueFd>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-    if (!fd->valid()) return std::nullopt;
+    if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return std::nullopt;
     impl->folder = std::move(fd);
   }
+  impl->folder_device = st.st_dev;
+  impl->folder_inode = st.st_ino;
   // The type is checked before anything is opened: a device or FIFO named
   // x.avi is never opened at all.
-  struct stat st;
   if (::fstatat(impl->folder->get(), impl->name.c_str(), &st, 0) != 0 ||
       !S_ISREG(st.st_mode)) {
     return std::nullopt;

@@ -2,6 +2,7 @@
 // rename.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -17,10 +18,21 @@ struct PinnedFile::Impl {
   // The folder that held the file when it was probed, shared with the
   // neighbours pinned in it.
   std::shared_ptr<const UniqueFd> folder;
+  dev_t folder_device = 0;
+  ino_t folder_inode = 0;
   std::string name;  // the file's name in that folder
   dev_t device = 0;
   ino_t inode = 0;
 };
+
+// name in folder (a folder's descriptor, or AT_FDCWD) opened for reading
+// when it is a regular file, links followed; anything else is never opened,
+// not even for a moment. Invalid when it is no regular file or can't be
+// opened. checked, where given, receives the status of the file opened.
+UniqueFd OpenRegularFile(int folder, const char* name,
+                         struct stat* checked = nullptr);
+// The same for a path.
+UniqueFd OpenRegularFile(const std::string& path);
 
 // Whether name in the held folder is still the pinned file.
 bool StillPinned(const PinnedFile::Impl& file);

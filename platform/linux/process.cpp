@@ -1,38 +1,31 @@
 // Arguments, module path and path syntax on Linux.
 #include "platform/process.h"
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace kadotag::platform {
 
-std::vector<std::string> Arguments() {
-  // The kernel keeps argv as NUL-terminated strings, bytes as the shell gave
-  // them; reading it here keeps the entry function free of parameters.
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all{std::istreambuf_iterator<char>(in),
-                        std::istreambuf_iterator<char>()};
+std::vector<std::string> Arguments(int argc, char** argv) {
+  // Bytes as the shell gave them, whatever the locale says.
   std::vector<std::string> arguments;
-  std::size_t start = all.find('\0');
-  if (start == std::string::npos) return arguments;
-  for (++start; start < all.size();) {
-    const std::size_t end = all.find('\0', start);
-    arguments.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    arguments.emplace_back(argv[i]);
   }
   return arguments;
 }
 
-std::string ModulePath() {
+namespace {
+
+std::string LinkTarget(const char* link) {
   std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t n =
-        ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    const ssize_t n = ::readlink(link, buffer.data(), buffer.size());
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < buffer.size()) {
       return std::string(buffer.data(), static_cast<std::size_t>(n));
@@ -41,26 +34,41 @@ std::string ModulePath() {
   }
 }
 
+}  // namespace
+
+std::string ModulePath() {
+  std::string path = LinkTarget("/proc/self/exe");
+  if (!path.empty()) return path;
+  // Without /proc (some containers and chroots): the path the program was
+  // started by, against the current folder, which is still the one it was
+  // started in. Nothing where that no longer leads anywhere.
+  const auto* started_as =
+      reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  if (started_as == nullptr) return {};
+  const std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(started_as, nullptr), &std::free);
+  if (real == nullptr || real.get()[0] != '/') return {};
+  return real.get();
+}
+
 namespace {
 
-// "." and empty components removed, ".." taken lexically.
-std::string NormalizeLexically(const std::string& path) {
-  std::vector<std::string> parts;
+// Repeated delimiters, "." components and a trailing delimiter go: none of
+// them changes which file a path names. ".." stays, since after a link it
+// leads into the folder above the link's target, not back along the text.
+std::string CleanPath(const std::string& path) {
+  std::string clean;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    if (end > start && path.compare(start, end - start, ".") != 0) {
+      clean += '/';
+      clean.append(path, start, end - start);
     }
     start = end + 1;
   }
-  std::string normal;
-  for (const std::string& part : parts) normal += "/" + part;
-  return normal.empty() ? "/" : normal;
+  return clean.empty() ? "/" : clean;
 }
 
 std::string CurrentFolder() {
@@ -76,13 +84,11 @@ std::string CurrentFolder() {
 
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return path;
-  // Every spelling of one path comes out the same, so one file is offered
-  // once.
-  if (path[0] == '/') return NormalizeLexically(path);
+  if (path[0] == '/') return CleanPath(path);
   const std::string current = CurrentFolder();
   // A deleted current folder has no path; "/" is no stand-in for it.
   if (current.empty() || current[0] != '/') return {};
-  return NormalizeLexically(current + "/" + path);
+  return CleanPath(current + "/" + path);
 }
 
 PathSyntax SystemPathSyntax() { return PosixPathSyntax(); }

@@ -3,6 +3,7 @@
 #include "platform/conventions.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/process.h"
 #include "platform/text.h"
@@ -13,8 +14,9 @@ namespace kadotag::platform {
 int ExitStatus(Outcome) { return 0; }
 
 CommandLine ReadCommandLine(const std::string&, const std::string&,
-                            const std::string&) {
-  return {Arguments(), std::nullopt};
+                            const std::string&,
+                            std::vector<std::string> arguments) {
+  return {std::move(arguments), std::nullopt};
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }

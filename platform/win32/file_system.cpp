@@ -25,12 +25,11 @@ class FilteredFind {
  public:
   FilteredFind(const std::string& pattern, uint32_t mask) : mask_(mask) {
     // Windows refuses a pattern past MAX_PATH (with its NUL) unless a
-    // program opts into long paths; wine takes it. Counted in the ANSI
-    // bytes, as the ANSI find did, so a walk passes over a folder that deep
-    // everywhere alike.
-    if (pattern.size() + 1 > MAX_PATH) return;
+    // program opts into long paths; wine takes it. Counted in the UTF-16
+    // units the ANSI find converted its pattern to (a double-byte character
+    // is one), so a walk passes over a folder that deep everywhere alike.
     const std::optional<std::wstring> wide = Wide(pattern);
-    if (!wide || HoldsStandIn(pattern)) return;
+    if (!wide || wide->size() + 1 > MAX_PATH || HoldsStandIn(pattern)) return;
     find_.Reset(::FindFirstFileW(wide->c_str(), &data_));
     // When find-first passes over every entry it met, it fails.
     if (find_.valid() && !SkipFiltered()) find_.Reset();

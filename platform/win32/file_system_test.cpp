@@ -150,6 +150,18 @@ TEST(Win32Find, PatternPastThePathLimitFindsNothing) {
   EXPECT_EQ(ResolveLongPath(SystemPathSyntax(), lower), lower);
 }
 
+// The limit counts characters: a double-byte one is one, not two.
+TEST(Win32Find, PathLimitCountsDoubleByteCharactersOnce) {
+  if (::GetACP() != 932) GTEST_SKIP() << "ANSI code page " << ::GetACP();
+  const TestFolder folder;
+  // With "\*.*" its pattern is 259 characters long, in far more bytes.
+  std::string deep = folder.path() + "\\";
+  for (std::size_t i = folder.path().size() + 1; i < 255; ++i)
+    deep += "\x83\x41";  // katakana A
+  ASSERT_TRUE(MakeDeep(deep, true));
+  EXPECT_TRUE(FolderListing(deep + "\\", kMaskNoVolume).is_open());
+}
+
 TEST(Win32Find, ShortNamesResolveToOnDiskLongNames) {
   const TestFolder folder;
   const std::string clips = folder / "Video clips";

@@ -9,7 +9,7 @@
 
 namespace kadotag::platform {
 
-std::vector<std::string> Arguments() {
+std::vector<std::string> Arguments(int, char**) {
   // Not GetCommandLineA: it hands over a look-alike of a name the code page
   // can't hold, such as "e" for "é", or "?", a wildcard.
   return SplitArguments(StrictAnsi(::GetCommandLineW()));

@@ -239,6 +239,26 @@ TEST(Conventions, EverySpellingOfOneAbsolutePathIsOfferedOnce) {
   EXPECT_EQ(box.Files(), (Files{"a" + kXvid}));
 }
 
+TEST(Conventions, DotDotAfterALinkLeadsWhereTheSystemSays) {
+  Sandbox box;
+  // home/link/.. is mnt, not home; home/real.avi is a decoy.
+  box.CopyFixture("xvid_64x48.avi", "mnt/real.avi");
+  box.CopyFixture("xvid_64x48.avi", "home/real.avi");
+  box.MakeFolder("mnt/x");
+  fs::create_directory_symlink("../mnt/x", box.work() + "/home/link");
+  // Named, and found again in its folder named the same way: offered once.
+  const RunResult run =
+      box.Run({"home/link/../real.avi", "home/link/.."}, "y\ny\n");
+  EXPECT_EQ(run.exit_code, 0) << run.error;
+  EXPECT_EQ(Count(run.output, kQuestionPrompt), 1u) << run.output;
+  EXPECT_NE(run.output.find("Kadotag (1/1)\n" + box.work() +
+                            "/home/link/../real.avi\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.Files(),
+            (Files{"home/link", "home/real.avi", "mnt/real" + kXvid}));
+}
+
 TEST(Conventions, RelativePathsNameNothingWhenTheCurrentFolderIsGone) {
   Sandbox box;
   box.CopyFixture("xvid_64x48.avi", "a.avi");

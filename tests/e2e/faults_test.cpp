@@ -46,6 +46,10 @@ const std::string kXvid = "(64x48 XviD MPEG-4).avi";
 struct Confinement {
   bool no_permission_override = false;
   std::string read_only_folder;
+  // An empty folder over /proc, as in some containers and chroots.
+  bool without_proc = false;
+  // Started from an open descriptor of the program, not its path.
+  bool through_descriptor = false;
 };
 
 constexpr int kConfinementFailed = 125;
@@ -67,14 +71,22 @@ void ConfineChild(const Confinement& confinement) {
       _exit(kConfinementFailed);
     }
   }
+  if (confinement.without_proc) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+      _exit(kConfinementFailed);
+    }
+  }
 }
 
 // A running program with a pipe on each side, so a test can act between
 // two dialogs and close the input whenever it likes.
 class Live {
  public:
+  // With error_too, standard error goes to output as well.
   Live(const std::vector<std::string>& argv, const std::string& cwd,
-       const Confinement& confinement = {}) {
+       const Confinement& confinement = {}, bool error_too = false) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -91,11 +103,16 @@ class Live {
     if (pid_ == 0) {
       ::signal(SIGPIPE, SIG_DFL);
       if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 ||
-          ::chdir(cwd.c_str()) != 0) {
+          (error_too && ::dup2(out[1], 2) < 0) || ::chdir(cwd.c_str()) != 0) {
         _exit(127);
       }
       ConfineChild(confinement);
-      ::execv(args[0], args.data());
+      if (confinement.through_descriptor) {
+        const int program = ::open(args[0], O_RDONLY | O_CLOEXEC);
+        if (program >= 0) ::fexecve(program, args.data(), environ);
+      } else {
+        ::execv(args[0], args.data());
+      }
       _exit(127);
     }
     ::close(in[0]);
@@ -434,6 +451,78 @@ TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
   EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
   ::kill(writer, SIGKILL);
   ::waitpid(writer, &status, 0);
+}
+
+TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  const std::string table = box.user_codec_table();
+  fs::create_directories(box.config() + "/kadotag");
+  ASSERT_EQ(::mkfifo(table.c_str(), 0600), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open(table.c_str(), O_WRONLY);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  ASSERT_GT(writer, 0);
+  ::usleep(50000);  // time for the writer to reach its open
+  RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.output.find(kTableError + table), 0u) << run.output;
+  ::usleep(50000);  // time for a released writer to end
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+
+  fs::remove(table);
+  fs::create_symlink("/dev/zero", table);
+  run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.output.find(kTableError + table), 0u) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+}
+
+TEST(Faults, WithoutProcArgumentsAndTheProgramsFolderAreStillFound) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  // A table in the current folder never counts.
+  box.Write("codec.txt", "XVID\tcurrent folder\n");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
+#endif
+  Confinement no_proc;
+  no_proc.without_proc = true;
+  if (!ConfinementHolds(box.work(), no_proc, {"/bin/ls", "/proc/self"})) {
+    GTEST_SKIP() << "no mount namespace here to hide /proc";
+  }
+  const Outcome run = RunConfined(box, {"a.avi"}, "y\n", no_proc);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("\n" + box.work() + "/a.avi\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "codec.txt"}));
+
+  // Started from a descriptor, the program's path leads nowhere without
+  // /proc: it says so and renames nothing.
+  no_proc.through_descriptor = true;
+  ::setenv("LANGUAGE", "en", 1);
+  Live live({box.program(), "a" + kXvid}, box.work(), no_proc, true);
+  EXPECT_EQ(live.Finish(), 2);
+  EXPECT_EQ(live.output,
+            "kadotag: cannot find the folder the program lies in, where its "
+            "codec table is\n");
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "codec.txt"}));
+}
+
+TEST(Faults, ASixtyFourKibibyteStackIsEnoughForARun) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  Live live({"/usr/bin/prlimit", "--stack=65536", box.program(), box.work()},
+            box.work());
+  ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+  ASSERT_TRUE(live.Answer("y"));
+  EXPECT_EQ(live.Finish(), 0) << live.output;
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid}));
 }
 
 TEST(Faults, ATreeAHundredFoldersDeepIsWalkedToTheBottom) {
