@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/about.h"
+#include "app/undo.h"
 #include "collect/collect_avi_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
@@ -54,7 +55,8 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 
 }  // namespace
 
-int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
+int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
+             RenameJournal* journal) {
   const std::vector<std::string> table_places =
       CodecTablePlaces(platform::SystemPathSyntax());
   const HelpLines help = front_end.Help();
@@ -64,13 +66,17 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }
+  if (command_line.undo && journal) {
+    return platform::ExitStatus(UndoLastBatch(front_end, *journal));
+  }
   return platform::ExitStatus(
-      ProcessBatch(front_end, command_line.paths, table_places));
+      ProcessBatch(front_end, command_line.paths, table_places, journal));
 }
 
 platform::Outcome ProcessBatch(FrontEnd& front_end,
                                const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places) {
+                               const std::vector<std::string>& table_places,
+                               RenameJournal* journal) {
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::string& table_path = CodecTableInUse(table_places);
   if (paths.empty()) {
@@ -118,14 +124,16 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
          ++ahead) {
       if (++ahead_position > position) read_ahead.Expect(*ahead);
     }
-    const FileResult result = ProcessFile(syntax, path, position, count,
-                                          codec_table, avi, front_end, pin);
+    const FileResult result =
+        ProcessFile(syntax, path, position, count, codec_table, avi, front_end,
+                    pin, journal);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();
       break;
     }
   }
+  if (journal) journal->EndBatch();
   return outcome;
 }
 

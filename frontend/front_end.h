@@ -33,6 +33,28 @@ enum class FileProblem {
   kCannotRename,  // the answer was Yes and the rename failed
 };
 
+// Why a recorded rename can't be taken back, or nothing when it can.
+enum class ReversalProblem {
+  kNone,
+  kNeverRenamed,  // the batch ended before the rename; the file kept its name
+  kGone,          // nothing bears the new name any more
+  kRenamedAgain,  // the file now bears yet another name in its folder
+  kReplaced,      // another file bears the new name
+  kOldNameTaken,  // something else bears the old name meanwhile
+  kFailed,        // the system refused the rename
+};
+
+// One recorded rename offered to be taken back. The bytes are the file's
+// own.
+struct ReversalProposal {
+  std::string_view folder;      // ends in the delimiter
+  std::string_view new_name;    // the name the file was given
+  std::string_view old_name;    // the name it goes back to
+  std::string_view renamed_to;  // for kRenamedAgain: the name it bears now
+  int position = 0;
+  int count = 0;
+};
+
 // The live count of folders searched and AVI files found while the batch
 // collects its files; gone from the screen by Finish or when it goes.
 class SearchProgress {
@@ -74,6 +96,24 @@ class FrontEnd {
   virtual void ReportMissingPath(const std::string& path) = 0;
   // Called as the search begins; the count it shows is the front end's.
   virtual std::unique_ptr<SearchProgress> StartSearch() = 0;
+
+  // Only programs that keep a record of their renames ask these; the
+  // defaults suit a front end that can't.
+  // The record can't be written (reason says why): Yes goes on renaming
+  // without it, No or Cancel stops the batch.
+  virtual Answer AskGoOnWithoutJournal(const std::string& /*reason*/) {
+    return Answer::kNo;
+  }
+  // Yes takes the rename back, No leaves it, Cancel stops the undo.
+  virtual Answer AskReversal(const ReversalProposal& /*reversal*/) {
+    return Answer::kNo;
+  }
+  virtual void WarnReversal(const ReversalProposal& /*reversal*/,
+                            ReversalProblem /*problem*/) {}
+  // The record can't be read, or parts of it are damaged.
+  virtual void ShowJournalProblem(const std::string& /*reason*/) {}
+  // The record holds no batch to take back.
+  virtual void ShowNothingToUndo() {}
 };
 
 }  // namespace kadotag

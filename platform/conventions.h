@@ -29,6 +29,9 @@ struct CommandLine {
   // Set when the command line asked for something other than a batch (help,
   // version) or was wrong; that has been answered already.
   std::optional<Outcome> answered;
+  // The last recorded batch is to be taken back, where the system keeps a
+  // record of renames.
+  bool undo = false;
 };
 
 // Reads the command line from the arguments; table_path is the codec table

@@ -9,7 +9,8 @@ namespace kadotag {
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
                        const platform::AviReader& avi, FrontEnd& front_end,
-                       std::optional<platform::PinnedFile>& pin) {
+                       std::optional<platform::PinnedFile>& pin,
+                       RenameJournal* journal) {
   // The file is pinned for its whole turn, so Yes renames what was shown.
   pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
   const std::optional<platform::PinnedFile>& file = pin;
@@ -38,13 +39,24 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
   switch (front_end.Ask(proposal)) {
     case Answer::kCancel:
       return FileResult::kCancel;
-    case Answer::kYes:
-      if (!platform::RenameNoReplace(*file,
-                                     TargetPath(syntax, path, new_name))) {
+    case Answer::kYes: {
+      const std::string target = TargetPath(syntax, path, new_name);
+      if (journal) {
+        if (auto problem = journal->ProblemOnce();
+            problem &&
+            front_end.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
+          return FileResult::kCancel;
+        }
+        journal->Intent(*file, target);
+      }
+      const bool renamed = platform::RenameNoReplace(*file, target);
+      if (journal) journal->Outcome(renamed);
+      if (!renamed) {
         front_end.Warn(path, FileProblem::kCannotRename);
         return FileResult::kFailed;
       }
       return FileResult::kDone;
+    }
     case Answer::kNo:
       break;
   }

@@ -8,6 +8,7 @@
 #include "platform/avi.h"
 #include "platform/files.h"
 #include "rename/codec_table.h"
+#include "rename/rename_journal.h"
 
 namespace kadotag {
 
@@ -18,10 +19,12 @@ enum class FileResult { kDone, kFailed, kCancel };
 // Probes one file, asks the front end whether to rename it and does so on
 // Yes; a failure is reported to the front end as a warning. pin comes
 // in holding the step before's file, whose hold on its folder this file may
-// share, and goes out holding this file's, if it could be pinned.
+// share, and goes out holding this file's, if it could be pinned. A rename
+// is recorded in journal, where there is one.
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
                        const platform::AviReader& avi, FrontEnd& front_end,
-                       std::optional<platform::PinnedFile>& pin);
+                       std::optional<platform::PinnedFile>& pin,
+                       RenameJournal* journal = nullptr);
 
 }  // namespace kadotag

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "frontend/box_front_end.h"
+#include "frontend/journal_box_front_end.h"
 
 namespace kadotag::frontend {
 
-class GtkFrontEnd : public BoxFrontEnd {
+class GtkFrontEnd : public JournalBoxFrontEnd {
  public:
   GtkFrontEnd();
 

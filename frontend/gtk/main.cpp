@@ -1,12 +1,16 @@
 #include "app/batch.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "platform/linux/journal_file.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the journal takes the signals that end the
+  // program, to make what it recorded last.
+  kadotag::platform::JournalFile journal;
   kadotag::frontend::GtkFrontEnd front_end;
   try {
-    return kadotag::RunBatch(front_end,
-                             kadotag::platform::Arguments(argc, argv));
+    return kadotag::RunBatch(
+        front_end, kadotag::platform::Arguments(argc, argv), &journal);
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own
     // handling of an unhandled failure takes it from here.

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "frontend/box_front_end.h"
+#include "frontend/journal_box_front_end.h"
 
 namespace kadotag::frontend {
 
-class TerminalFrontEnd : public BoxFrontEnd {
+class TerminalFrontEnd : public JournalBoxFrontEnd {
  public:
   TerminalFrontEnd();
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/fill_in.h"
+#include "platform/linux/journal_file.h"
 #include "platform/linux/missing_path.h"
 #include "platform/linux/options.h"
 #include "platform/process.h"
@@ -25,6 +26,14 @@ std::string TableShown(const std::string& table_path) {
   std::string shown = ForDisplay(table_path);
   if (::stat(table_path.c_str(), &st) != 0) shown += Translate(" (not found)");
   return shown;
+}
+
+// The journal's path as the help shows it.
+std::string JournalShown() {
+  const std::optional<std::string> folder = JournalFolder();
+  if (!folder)
+    return Translate("(none: neither XDG_STATE_HOME nor HOME is set)");
+  return ForDisplay(*folder + "/journal");
 }
 
 void Print(std::FILE* stream, const std::string& text) {
@@ -68,6 +77,8 @@ CommandLine ReadCommandLine(const std::string& table_path,
   switch (options.request) {
     case Options::Request::kRun:
       return {std::move(options.paths), std::nullopt};
+    case Options::Request::kUndo:
+      return {{}, std::nullopt, true};
     case Options::Request::kHelp:
       Print(stdout,
             FillIn(Translate(
@@ -81,6 +92,8 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "\n"
                        "  -h, --help     show this help and exit\n"
                        "      --version  show the version and exit\n"
+                       "      --undo     take back the last batch that renamed "
+                       "anything\n"
                        "  --             end the options: every argument "
                        "after it is a path,\n"
                        "                 even one that starts with '-' (or "
@@ -97,18 +110,34 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "the table beside\n"
                        "  the program.\n"
                        "\n"
+                       "Rename journal: %s\n"
+                       "  Each rename is recorded there (the folder, the old "
+                       "and new names,\n"
+                       "  the file's device and inode) for the last batches, "
+                       "for --undo.\n"
+                       "  It lies in $XDG_STATE_HOME/kadotag (by default "
+                       "~/.local/state/kadotag);\n"
+                       "  delete that folder to remove it.\n"
+                       "\n"
                        "Exit status:\n"
                        "  0  the batch ran to its end, or was cancelled\n"
                        "  1  a file could not be opened or renamed, or a "
                        "named path did not exist\n"
                        "%s"),
                    {program, without_arguments, TableShown(table_path),
-                    exit_status_two}));
+                    JournalShown(), exit_status_two}));
       return {{}, Outcome::kDone};
     case Options::Request::kVersion:
       Print(stdout, program + " 1.00\n");
       return {{}, Outcome::kDone};
     case Options::Request::kUsageError:
+      if (options.path_with_undo) {
+        Print(stderr,
+              FillIn(Translate("%s: --undo takes no file or folder: '%s'\n"
+                               "Try '%s --help' for more information.\n"),
+                     {program, ForDisplay(options.wrong), program}));
+        return {{}, Outcome::kUsageError};
+      }
       Print(stderr, FillIn(Translate("%s: unrecognized option '%s'\n"
                                      "Try '%s --help' for more information.\n"),
                            {program, ForDisplay(options.wrong), program}));

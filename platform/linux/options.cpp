@@ -27,9 +27,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       return {Options::Request::kHelp, {}, {}};
     } else if (Abbreviates(argument, "--version")) {
       return {Options::Request::kVersion, {}, {}};
+    } else if (Abbreviates(argument, "--undo")) {
+      options.request = Options::Request::kUndo;
     } else {
       return {Options::Request::kUsageError, {}, argument};
     }
+  }
+  if (options.request == Options::Request::kUndo && !options.paths.empty()) {
+    return {Options::Request::kUsageError, {}, options.paths.front(), true};
   }
   return options;
 }

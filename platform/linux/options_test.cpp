@@ -34,6 +34,12 @@ TEST(ParseOptions, ReadsOptionsUpToTheFirstThatDecidesOrTheEndMark) {
        {"a", "-n.avi", "--help", "--"},
        ""},
       {{"./-n.avi", ""}, Request::kRun, {"./-n.avi", ""}, ""},
+      {{"--undo"}, Request::kUndo, {}, ""},
+      {{"--u", "--"}, Request::kUndo, {}, ""},
+      // --undo takes no paths: the first one is at fault.
+      {{"a.avi", "--undo", "b.avi"}, Request::kUsageError, {}, "a.avi"},
+      {{"--undo", "--", "-b.avi"}, Request::kUsageError, {}, "-b.avi"},
+      {{"--undo", "--help"}, Request::kHelp, {}, ""},
   };
   for (const Case& c : cases) {
     const Options options = ParseOptions(c.arguments);
@@ -41,6 +47,9 @@ TEST(ParseOptions, ReadsOptionsUpToTheFirstThatDecidesOrTheEndMark) {
         << testing::PrintToString(c.arguments);
     EXPECT_EQ(options.paths, c.paths);
     EXPECT_EQ(options.wrong, c.wrong);
+    // The paths at fault beside --undo, in the cases above.
+    EXPECT_EQ(options.path_with_undo,
+              c.wrong == "a.avi" || c.wrong == "-b.avi");
   }
 }
 

@@ -1,0 +1,51 @@
+#include "app/undo.h"
+
+namespace kadotag {
+
+platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal) {
+  const LastBatch last = journal.ReadLastBatch();
+  if (!last.problem.empty()) front_end.ShowJournalProblem(last.problem);
+  if (last.unreadable) return platform::Outcome::kFileFailed;
+  if (last.reversals.empty()) {
+    front_end.ShowNothingToUndo();
+    return platform::Outcome::kDone;
+  }
+
+  platform::Outcome outcome = platform::Outcome::kDone;
+  const int count = static_cast<int>(last.reversals.size());
+  int position = 0;
+  for (const Reversal& reversal : last.reversals) {
+    ReversalProposal proposal;
+    proposal.folder = reversal.folder;
+    proposal.new_name = reversal.new_name;
+    proposal.old_name = reversal.old_name;
+    proposal.renamed_to = reversal.renamed_to;
+    proposal.position = ++position;
+    proposal.count = count;
+    if (reversal.problem != ReversalProblem::kNone) {
+      front_end.WarnReversal(proposal, reversal.problem);
+      outcome = platform::Outcome::kFileFailed;
+      continue;
+    }
+    const Answer answer = front_end.AskReversal(proposal);
+    if (answer == Answer::kCancel) {
+      front_end.ShowStopped();
+      break;
+    }
+    if (answer != Answer::kYes) continue;
+    if (auto problem = journal.ProblemOnce();
+        problem && front_end.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
+      front_end.ShowStopped();
+      break;
+    }
+    const ReversalProblem problem = journal.Reverse(reversal);
+    if (problem != ReversalProblem::kNone) {
+      front_end.WarnReversal(proposal, problem);
+      outcome = platform::Outcome::kFileFailed;
+    }
+  }
+  journal.EndBatch();
+  return outcome;
+}
+
+}  // namespace kadotag

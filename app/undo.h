@@ -1,0 +1,15 @@
+#pragma once
+
+#include "frontend/front_end.h"
+#include "platform/conventions.h"
+#include "rename/rename_journal.h"
+
+namespace kadotag {
+
+// Takes back the newest recorded batch that renamed anything and was not
+// taken back yet: each rename is offered to front_end, and done only while
+// the new name still holds the very file that was renamed and the old name
+// is free. Those that can't be taken back are shown with their reason.
+platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal);
+
+}  // namespace kadotag

@@ -1,0 +1,21 @@
+// The boxes of the programs that keep a record of their renames: the
+// record's problems and the undo's questions, as message boxes.
+#pragma once
+
+#include <string>
+
+#include "frontend/box_front_end.h"
+
+namespace kadotag {
+
+class JournalBoxFrontEnd : public BoxFrontEnd {
+ public:
+  Answer AskGoOnWithoutJournal(const std::string& reason) override;
+  Answer AskReversal(const ReversalProposal& reversal) override;
+  void WarnReversal(const ReversalProposal& reversal,
+                    ReversalProblem problem) override;
+  void ShowJournalProblem(const std::string& reason) override;
+  void ShowNothingToUndo() override;
+};
+
+}  // namespace kadotag

@@ -1,0 +1,51 @@
+// The rename journal of the Linux programs: a file in the user's state
+// folder that records every rename, and what --undo reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/linux/journal_format.h"
+#include "platform/linux/sync_on_signal.h"
+#include "platform/linux/unique_fd.h"
+#include "rename/rename_journal.h"
+
+namespace kadotag::platform {
+
+// $XDG_STATE_HOME/kadotag, else ~/.local/state/kadotag; nothing without
+// an absolute folder to put it in.
+std::optional<std::string> JournalFolder();
+
+class JournalFile final : public RenameJournal {
+ public:
+  // The journal in JournalFolder(). Made before the program starts any
+  // thread: it takes the signals that end the program.
+  JournalFile();
+  ~JournalFile() override;
+
+  std::optional<std::string> ProblemOnce() override;
+  void Intent(const PinnedFile& file, const std::string& to) override;
+  void Outcome(bool renamed) override;
+  void EndBatch() override;
+  LastBatch ReadLastBatch() override;
+  ReversalProblem Reverse(const Reversal& reversal) override;
+
+ private:
+  // Opens the journal for appending, the folder made where needed; the
+  // reason when that fails.
+  std::optional<std::string> Open();
+  bool Append(const std::string& line);
+  void Compact();
+
+  std::optional<std::string> folder_;
+  std::string path_;
+  UniqueFd fd_;
+  bool checked_ = false;
+  JournalBatch batch_;  // id, time and target; entries stay on disk
+  bool batch_written_ = false;
+  uint64_t sequence_ = 0;
+  SyncOnSignal sync_;
+};
+
+}  // namespace kadotag::platform

@@ -1,0 +1,62 @@
+// A record of the renames a batch does, kept where the system has a place
+// for it, so the last batch can be taken back. Programs that keep no record
+// hand the batch none.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end.h"
+#include "platform/files.h"
+
+namespace kadotag {
+
+// One recorded rename, to be taken back, as the disk shows it now.
+struct Reversal {
+  std::string folder;    // ends in the delimiter
+  std::string new_name;  // the name the rename gave
+  std::string old_name;  // the name it took away
+  // The file's identity as the system told it when it was renamed.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  ReversalProblem problem = ReversalProblem::kNone;
+  std::string renamed_to;  // for kRenamedAgain: the name it bears now
+};
+
+// The newest batch that renamed anything and was not taken back yet.
+struct LastBatch {
+  // Set when the record can't be read at all (then nothing else is), or
+  // when lines of it were damaged and passed over: what to tell the user.
+  std::string problem;
+  bool unreadable = false;
+  // The batch's renames, newest first; one that was never done is left
+  // out.
+  std::vector<Reversal> reversals;
+};
+
+class RenameJournal {
+ public:
+  virtual ~RenameJournal() = default;
+
+  // Before the batch's first rename: why the record can't be written, once;
+  // nothing when it can, and on every later call.
+  virtual std::optional<std::string> ProblemOnce() = 0;
+  // The intent, before the rename of file to the full path to; then its
+  // outcome.
+  virtual void Intent(const platform::PinnedFile& file,
+                      const std::string& to) = 0;
+  virtual void Outcome(bool renamed) = 0;
+  // The batch is over: what was recorded is made to last.
+  virtual void EndBatch() = 0;
+
+  // The batch an undo takes back, checked against the disk. The undo that
+  // follows is recorded as a batch of its own, which takes this one back.
+  virtual LastBatch ReadLastBatch() = 0;
+  // Takes one rename of that batch back, recorded like any rename, unless
+  // the disk has changed since it was checked: then the problem found.
+  virtual ReversalProblem Reverse(const Reversal& reversal) = 0;
+};
+
+}  // namespace kadotag
