@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -774,6 +775,88 @@ TEST(Faults, ReadingAheadEndsWithTheBatchWhicheverWayItEnds) {
     }
     EXPECT_EQ(box.Files().size(), 8u);
     EXPECT_EQ(box.Files().front(), "1.avi");
+  }
+}
+
+// The journal's lines, each with its newline.
+std::vector<std::string> JournalLines(const Sandbox& box) {
+  std::vector<std::string> lines;
+  const std::string text = ReadFile(box.journal());
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(Faults, ABatchEndedBySignalLeavesAJournalThatUndoTakesBack) {
+  for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Sandbox box;
+    for (const char* name : {"a.avi", "b.avi", "c.avi"}) {
+      box.CopyFixture("xvid_64x48.avi", name);
+    }
+    Live live({box.program(), box.work()}, box.work());
+    ASSERT_TRUE(live.WaitFor(kQuestionPrompt)) << live.output;
+    ASSERT_TRUE(live.Answer("y"));
+    ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
+    ::kill(live.pid(), signal);
+    // The signal still ends the program, its input open as it is.
+    EXPECT_EQ(live.Finish(), 128 + signal);
+    ASSERT_EQ(box.Files(), (Files{"a" + kXvid, "b.avi", "c.avi"}));
+
+    std::vector<std::string> lines = JournalLines(box);
+    ASSERT_EQ(lines.size(), 4u);  // header, batch, intent, outcome
+    ASSERT_EQ(lines[3].rfind("done ", 0), 0u) << lines[3];
+    if (signal == SIGKILL) {
+      // Killed between the rename and its record, and between the next
+      // file's intent and its rename.
+      lines.pop_back();
+      struct stat st;
+      ASSERT_EQ(::stat((box.work() + "/b.avi").c_str(), &st), 0);
+      const std::string id = lines[1].substr(6, lines[1].find(' ', 6) - 6);
+      lines.push_back("rename " + id + " 2 1 " + std::to_string(st.st_dev) +
+                      " " + std::to_string(st.st_ino) + " " + box.work() +
+                      "/ b.avi b(64x48%20XviD%20MPEG-4).avi\n");
+      std::string text;
+      for (const std::string& line : lines) text += line;
+      std::ofstream(box.journal(), std::ios::binary | std::ios::trunc) << text;
+    }
+    const RunResult undo = box.Run({"--undo"}, "y\ny\ny\n");
+    EXPECT_EQ(undo.exit_code, 0) << undo.output;
+    EXPECT_EQ(Count(undo.output, kQuestionPrompt), 1u) << undo.output;
+    EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
+  }
+}
+
+TEST(Faults, AReadOnlyStateFolderIsToldOnceAndTheBatchGoesOnWhenAskedTo) {
+  for (const bool journal_exists : {false, true}) {
+    SCOPED_TRACE(journal_exists);
+    Sandbox box;
+    fs::create_directories(box.state());
+    if (journal_exists) {
+      box.CopyFixture("xvid_64x48.avi", "old.avi");
+      ASSERT_EQ(box.Run({"old.avi"}, "y\n").exit_code, 0);
+    }
+    const Confinement confinement{false, box.state()};
+    if (!ConfinementHolds(box.work(), confinement,
+                          {"/bin/mkdir", box.state() + "/probe"})) {
+      GTEST_SKIP() << "no mount namespace here to make a folder read-only";
+    }
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    box.CopyFixture("xvid_64x48.avi", "b.avi");
+    const std::string before = ReadFile(box.journal());
+    // Yes to a.avi, Yes to going on without the journal, Yes to b.avi.
+    const Outcome run =
+        RunConfined(box, {"a.avi", "b.avi"}, "y\ny\ny\n", confinement);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(Count(run.output, kQuestionPrompt), 3u) << run.output;
+    EXPECT_NE(run.output.find("--undo"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(box.journal()), before);
+    Files expected{"a" + kXvid, "b" + kXvid};
+    if (journal_exists) expected.push_back("old" + kXvid);
+    EXPECT_EQ(box.Files(), expected);
   }
 }
 

@@ -60,6 +60,7 @@ Sandbox::Sandbox() {
   ::setenv("LANGUAGE", "ja", 1);
   ::setenv("LC_ALL", "C.UTF-8", 1);
   ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+  ::setenv("XDG_STATE_HOME", state().c_str(), 1);
 }
 
 Sandbox::~Sandbox() {

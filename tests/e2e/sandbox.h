@@ -26,7 +26,8 @@ class Sandbox {
   // The repository's codec.txt and the built catalogues lie beside the
   // program. Programs started from here on speak Japanese (LANGUAGE=ja) and
   // find the user's codec table in config() (XDG_CONFIG_HOME), so neither
-  // the tester's locale nor the tester's own table counts.
+  // the tester's locale nor the tester's own table counts; their rename
+  // journal lies in state() (XDG_STATE_HOME).
   Sandbox();
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
@@ -41,6 +42,8 @@ class Sandbox {
   std::string user_codec_table() const {
     return config() + "/kadotag/codec.txt";
   }
+  std::string state() const { return root_ + "/state"; }
+  std::string journal() const { return state() + "/kadotag/journal"; }
 
   // Paths relative to work(); folders on the way are made.
   std::string Write(std::string_view relative, std::string_view bytes) const;

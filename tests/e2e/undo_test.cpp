@@ -1,0 +1,297 @@
+// The rename journal and --undo, run as a user runs them: renames recorded,
+// taken back only where the disk still shows them, and never over anything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/sandbox.h"
+
+namespace kadotag::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::vector<std::string>;
+
+const std::string kXvid = "(64x48 XviD MPEG-4).avi";
+// The undo's texts are checked in English.
+const Environment kEnglish = {{"LANGUAGE", std::nullopt}};
+const std::string kNothingToUndo = "There is no batch of renames to take back.";
+const std::string kCannotTakeBack = "The rename cannot be taken back.\n";
+
+RunResult Undo(const Sandbox& box, const std::string& answers,
+               const Environment& env = kEnglish) {
+  return box.Run({"--undo"}, answers, {}, env);
+}
+
+void Append(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << bytes;
+}
+
+TEST(Undo, EachUndoTakesBackTheBatchBeforeTheLastOneTakenBack) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  box.CopyFixture("xvid_64x48.avi", "c.avi");
+  ASSERT_EQ(box.Run({"a.avi", "b.avi"}, "y\ny\n").exit_code, 0);
+  // A batch that renamed nothing is no batch to take back.
+  ASSERT_EQ(box.Run({"c.avi"}, "n\n").exit_code, 0);
+  ASSERT_EQ(box.Run({"c.avi"}, "y\n").exit_code, 0);
+  ASSERT_EQ(box.Files(), (Files{"a" + kXvid, "b" + kXvid, "c" + kXvid}));
+
+  RunResult run = Undo(box, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "[question] Kadotag - Undo (1/1)\n" + box.work() + "/c" + kXvid +
+                "\n\nc.avi\n\nRename the file back to the name above?\n"
+                "(y)es / (n)o / (c)ancel [n]: \n");
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "b" + kXvid, "c.avi"}));
+
+  // Answered No, the batch stays to be taken back; newest rename first.
+  run = Undo(box, "n\nn\n");
+  EXPECT_EQ(Count(run.output, "Kadotag - Undo ("), 2u);
+  EXPECT_LT(run.output.find("/b" + kXvid), run.output.find("/a" + kXvid));
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "b" + kXvid, "c.avi"}));
+  run = Undo(box, "y\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
+
+  run = Undo(box, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "[information] Kadotag - Undo\n" + kNothingToUndo + "\n\n");
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
+}
+
+TEST(Undo, TakesBackOnlyTheVeryFileAndNeverReplaces) {
+  const std::string old_name = "clip.avi";
+  const std::string new_name = "clip" + kXvid;
+  struct Case {
+    const char* what;
+    void (*since)(const Sandbox&);
+    std::string reason;
+    Files after;
+  } cases[] = {
+      {"deleted",
+       [](const Sandbox& box) { fs::remove(box.work() + "/clip" + kXvid); },
+       "Nothing bears its new name any more.",
+       {}},
+      {"replaced",
+       [](const Sandbox& box) {
+         fs::remove(box.work() + "/clip" + kXvid);
+         box.Write("clip" + kXvid, "another file");
+       },
+       "Another file bears its new name now.",
+       {"clip" + kXvid}},
+      {"renamed again",
+       [](const Sandbox& box) {
+         fs::rename(box.work() + "/clip" + kXvid, box.work() + "/z.avi");
+       },
+       "The file has been renamed again since, to:\nz.avi",
+       {"z.avi"}},
+      {"old name taken",
+       [](const Sandbox& box) { box.Write("clip.avi", "a new clip.avi"); },
+       "Its old name is taken:\nclip.avi",
+       {"clip" + kXvid, "clip.avi"}},
+      {"old name taken by a folder",
+       [](const Sandbox& box) { box.MakeFolder("clip.avi"); },
+       "Its old name is taken:\nclip.avi",
+       {"clip" + kXvid}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", old_name);
+    box.CopyFixture("xvid_64x48.avi", "other.avi");
+    ASSERT_EQ(box.Run({box.work()}, "y\ny\n").exit_code, 0);
+    c.since(box);
+    const RunResult run = Undo(box, "y\ny\n");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(
+        run.output.find("[warning] Warning\n" + box.work() + "/" + new_name +
+                        "\n\n" + kCannotTakeBack + c.reason + "\n"),
+        std::string::npos)
+        << run.output;
+    // The other file of the batch is taken back all the same.
+    Files after = c.after;
+    after.push_back("other.avi");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(box.Files(), after);
+  }
+}
+
+TEST(Undo, NamesWithEveryByteALinuxNameCanHoldGoBackExactly) {
+  Sandbox box;
+  // Every byte but NUL and '/', spread over names short enough to grow.
+  std::vector<std::string> names;
+  std::string name;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '/') continue;
+    name += static_cast<char>(byte);
+    if (name.size() == 90 || byte == 255) {
+      names.push_back(name + ".avi");
+      name.clear();
+    }
+  }
+  names.push_back("-n.avi");
+  names.push_back("%41%.avi");
+  for (const std::string& each : names) {
+    box.CopyFixture("xvid_64x48.avi", each);
+  }
+  const Files before = box.Files();
+  ASSERT_EQ(before.size(), names.size());
+  std::string yes;
+  for (std::size_t i = 0; i < names.size(); ++i) yes += "y\n";
+  ASSERT_EQ(box.Run({box.work()}, yes).exit_code, 0);
+  const Files once = box.Files();
+  // A second batch over the renamed files, taken back first.
+  ASSERT_EQ(box.Run({box.work()}, yes).exit_code, 0);
+  for (const std::string& each : box.Files()) {
+    EXPECT_EQ(Count(each, kXvid.substr(0, kXvid.size() - 4)), 2u) << each;
+  }
+  RunResult run = Undo(box, yes);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(box.Files(), once);
+  run = Undo(box, yes);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(box.Files(), before);
+}
+
+TEST(Undo, ADamagedJournalIsReportedAndWhatCanBeReadStillCounts) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"a.avi"}, "y\n").exit_code, 0);
+  Append(box.journal(), "rename garbage\n\x01\x02\n");
+  const RunResult run = Undo(box, "y\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(
+      run.output.find("[warning] Warning\nThe rename journal is damaged:\n" +
+                      box.journal() +
+                      "\nLines that could not be read were passed over: "
+                      "2\n"),
+      0u)
+      << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+
+  // Nothing of ours at all: reported, nothing renamed, status 1.
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  ASSERT_EQ(box.Run({"b.avi"}, "y\n").exit_code, 0);
+  std::ofstream(box.journal(), std::ios::binary | std::ios::trunc)
+      << std::string("\0\xFF not a journal", 16);
+  RunResult foreign = Undo(box, "y\n");
+  EXPECT_EQ(foreign.exit_code, 1);
+  EXPECT_EQ(foreign.output,
+            "[warning] Warning\nThe rename journal is damaged:\n" +
+                box.journal() + "\nIt is not a journal of this program.\n\n");
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b" + kXvid}));
+
+  // A journal that can't be read at all.
+  fs::remove(box.journal());
+  fs::create_directory(box.journal());
+  foreign = Undo(box, "y\n");
+  EXPECT_EQ(foreign.exit_code, 1);
+  EXPECT_NE(foreign.output.find("The rename journal cannot be read:\n" +
+                                box.journal() + ": "),
+            std::string::npos)
+      << foreign.output;
+}
+
+TEST(Undo, AJournalThatCannotBeWrittenIsToldOnceBeforeTheFirstRename) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    Files after;
+  } cases[] = {
+      {"go on", "y\ny\ny\n", {"a" + kXvid, "b" + kXvid}},
+      {"stop", "y\nn\ny\n", {"a.avi", "b.avi"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    box.CopyFixture("xvid_64x48.avi", "b.avi");
+    // The state folder lies below a file: no journal can be made there.
+    box.Write("state-file", "");
+    const Environment env = {{"LANGUAGE", std::nullopt},
+                             {"XDG_STATE_HOME", box.work() + "/state-file"}};
+    const RunResult run = box.Run({"a.avi", "b.avi"}, c.answers, {}, env);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(Count(run.output, "The rename journal cannot be written:\n" +
+                                    box.work() +
+                                    "/state-file/kadotag: Not a directory\n"),
+              1u)
+        << run.output;
+    // Asked after the first Yes, before its rename.
+    EXPECT_LT(run.output.find("Kadotag (1/2)"),
+              run.output.find("[question] Rename journal"));
+    box.Write("state-file", "");
+    Files after = c.after;
+    after.push_back("state-file");
+    EXPECT_EQ(box.Files(), after);
+  }
+}
+
+TEST(Undo, EmptyOrRelativeStateHomeFallsBackToTheHomeFolder) {
+  for (const char* value : {"", "relative/state"}) {
+    SCOPED_TRACE(value);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    const Environment env = {{"XDG_STATE_HOME", std::string(value)},
+                             {"HOME", box.root() + "/home"}};
+    ASSERT_EQ(box.Run({"a.avi"}, "y\n", {}, env).exit_code, 0);
+    EXPECT_TRUE(
+        fs::is_regular_file(box.root() + "/home/.local/state/kadotag/journal"));
+    EXPECT_FALSE(fs::exists(box.work() + "/relative"));
+    EXPECT_EQ(Undo(box, "y\n", env).exit_code, 0);
+    EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+  }
+}
+
+TEST(Undo, AJournalPastItsBoundKeepsItsNewestBatchesWhole) {
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  // Some 3 MiB of old batches, each of one rename.
+  std::string old = "kadotag rename journal 1\n";
+  for (int i = 0; old.size() < (3u << 20); ++i) {
+    const std::string id = "1000." + std::to_string(i) + ".1";
+    old += "batch " + id + " 1000\nrename " + id + " 1 1000 1 1 /gone/ old" +
+           std::to_string(i) + ".avi new" + std::to_string(i) + ".avi\ndone " +
+           id + " 1\n";
+  }
+  std::ofstream(box.journal(), std::ios::binary) << old;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"a.avi"}, "y\n").exit_code, 0);
+
+  const std::string now = ReadFile(box.journal());
+  EXPECT_LT(now.size(), 1u << 20);
+  EXPECT_GT(now.size(), 1u << 18);
+  EXPECT_EQ(now.rfind("kadotag rename journal 1\nbatch 1000.", 0), 0u);
+  // Batches are dropped whole, oldest first.
+  EXPECT_EQ(Count(now, "\nbatch "), Count(now, "\ndone "));
+  EXPECT_EQ(now.find("\nbatch 1000.0.1 "), std::string::npos);
+  EXPECT_NE(
+      now.find(" new" + std::to_string(Count(old, "\nbatch ") - 1) + ".avi\n"),
+      std::string::npos);
+  EXPECT_EQ(Undo(box, "y\n").exit_code, 0);
+  EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+}
+
+TEST(Undo, UndoTakesNoPathsAndTheHelpTellsWhereTheJournalLies) {
+  Sandbox box;
+  RunResult run = box.Run({"--undo", "a.avi"}, {}, {}, kEnglish);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.error,
+            "kadotag: --undo takes no file or folder: 'a.avi'\n"
+            "Try 'kadotag --help' for more information.\n");
+  run = box.Run({"--help"}, {}, {}, kEnglish);
+  EXPECT_NE(run.output.find("Rename journal: " + box.journal() + "\n"),
+            std::string::npos)
+      << run.output;
+}
+
+}  // namespace
+}  // namespace kadotag::e2e
