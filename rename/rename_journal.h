@@ -21,6 +21,7 @@ struct Reversal {
   // The file's identity as the system told it when it was renamed.
   uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t born = 0;  // when the file was made, where the system tells
   ReversalProblem problem = ReversalProblem::kNone;
   std::string renamed_to;  // for kRenamedAgain: the name it bears now
 };

@@ -64,20 +64,41 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-bool Holds(const std::string& path, uint64_t device, uint64_t inode) {
+// When the file was made, in nanoseconds; 0 where the system can't tell.
+int64_t Born(int folder, const char* name) {
+  struct statx st {};
+  if (::statx(folder, name, 0, STATX_BTIME, &st) != 0 ||
+      (st.stx_mask & STATX_BTIME) == 0) {
+    return 0;
+  }
+  return static_cast<int64_t>(st.stx_btime.tv_sec) * 1000000000 +
+         st.stx_btime.tv_nsec;
+}
+
+// Whether path names the very file recorded: the same inode, and where both
+// times are known, made at the same time, so a new file given a freed inode
+// number is not taken for it.
+bool Holds(const std::string& path, uint64_t device, uint64_t inode,
+           int64_t born) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         st.st_dev == device && st.st_ino == inode;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_dev != device || st.st_ino != inode) {
+    return false;
+  }
+  const int64_t now = Born(AT_FDCWD, path.c_str());
+  return born == 0 || now == 0 || now == born;
 }
 
 // The name the file bears now in folder, if any.
 std::optional<std::string> FindInFolder(const std::string& folder,
-                                        uint64_t device, uint64_t inode) {
+                                        uint64_t device, uint64_t inode,
+                                        int64_t born) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(listing)) {
-    if (entry->d_ino == inode && Holds(folder + entry->d_name, device, inode)) {
+    if (entry->d_ino == inode &&
+        Holds(folder + entry->d_name, device, inode, born)) {
       found = entry->d_name;
       break;
     }
@@ -94,19 +115,21 @@ Reversal Check(const JournalEntry& entry) {
   reversal.old_name = entry.old_name;
   reversal.device = entry.device;
   reversal.inode = entry.inode;
+  reversal.born = entry.born;
   const std::string at_new = entry.folder + entry.new_name;
-  if (Holds(at_new, entry.device, entry.inode)) {
+  if (Holds(at_new, entry.device, entry.inode, entry.born)) {
     if (Exists(entry.folder + entry.old_name)) {
       reversal.problem = ReversalProblem::kOldNameTaken;
     }
     return reversal;
   }
-  if (Holds(entry.folder + entry.old_name, entry.device, entry.inode)) {
+  if (Holds(entry.folder + entry.old_name, entry.device, entry.inode,
+            entry.born)) {
     // The rename never happened (the batch was ended before it), or it was
     // taken back by hand: nothing to do.
     reversal.problem = ReversalProblem::kNeverRenamed;
-  } else if (auto name =
-                 FindInFolder(entry.folder, entry.device, entry.inode)) {
+  } else if (auto name = FindInFolder(entry.folder, entry.device, entry.inode,
+                                      entry.born)) {
     reversal.problem = ReversalProblem::kRenamedAgain;
     reversal.renamed_to = std::move(*name);
   } else if (Exists(at_new)) {
@@ -221,6 +244,7 @@ void JournalFile::Intent(const PinnedFile& file, const std::string& to) {
   entry.time = Now();
   entry.device = pinned.device;
   entry.inode = pinned.inode;
+  entry.born = Born(pinned.folder->get(), pinned.name.c_str());
   entry.folder = pinned.path.substr(0, pinned.path.size() - pinned.name.size());
   entry.old_name = pinned.name;
   entry.new_name = to.substr(to.rfind('/') + 1);
@@ -363,9 +387,14 @@ ReversalProblem JournalFile::Reverse(const Reversal& reversal) {
   const std::string from = reversal.folder + reversal.new_name;
   const std::string to = reversal.folder + reversal.old_name;
   const std::optional<PinnedFile> pin = PinnedFile::Pin(from);
+  const auto born = [&] {
+    return Born(pin->impl().folder->get(), pin->impl().name.c_str());
+  };
   if (!pin || pin->impl().device != reversal.device ||
-      pin->impl().inode != reversal.inode) {
+      pin->impl().inode != reversal.inode ||
+      (reversal.born != 0 && born() != 0 && born() != reversal.born)) {
     JournalEntry entry;
+    entry.born = reversal.born;
     entry.folder = reversal.folder;
     entry.new_name = reversal.new_name;
     entry.old_name = reversal.old_name;

@@ -92,8 +92,9 @@ std::string BatchLine(const JournalBatch& batch) {
 std::string IntentLine(const std::string& batch_id, const JournalEntry& entry) {
   return "rename " + batch_id + " " + std::to_string(entry.sequence) + " " +
          std::to_string(entry.time) + " " + std::to_string(entry.device) + " " +
-         std::to_string(entry.inode) + " " + EscapeName(entry.folder) + " " +
-         EscapeName(entry.old_name) + " " + EscapeName(entry.new_name) + "\n";
+         std::to_string(entry.inode) + " " + std::to_string(entry.born) + " " +
+         EscapeName(entry.folder) + " " + EscapeName(entry.old_name) + " " +
+         EscapeName(entry.new_name) + "\n";
 }
 
 std::string OutcomeLine(const std::string& batch_id, uint64_t sequence,
@@ -132,20 +133,18 @@ ParsedJournal ParseJournal(std::string_view text) {
         by_id.emplace(batch.id, parsed.batches.size());
         parsed.batches.push_back(std::move(batch));
       }
-    } else if (good && f[0] == "rename") {
+    } else if (good && f[0] == "rename" && f.size() == 10) {
       const auto it = by_id.find(f[1]);
       JournalEntry entry;
       const auto sequence = ReadNumber<uint64_t>(f[2]);
-      const auto time =
-          f.size() == 9 ? ReadNumber<int64_t>(f[3]) : std::nullopt;
-      const auto device =
-          f.size() == 9 ? ReadNumber<uint64_t>(f[4]) : std::nullopt;
-      const auto inode =
-          f.size() == 9 ? ReadNumber<uint64_t>(f[5]) : std::nullopt;
-      auto folder = f.size() == 9 ? UnescapeName(f[6]) : std::nullopt;
-      auto old_name = f.size() == 9 ? UnescapeName(f[7]) : std::nullopt;
-      auto new_name = f.size() == 9 ? UnescapeName(f[8]) : std::nullopt;
-      good = it != by_id.end() && sequence && time && device && inode &&
+      const auto time = ReadNumber<int64_t>(f[3]);
+      const auto device = ReadNumber<uint64_t>(f[4]);
+      const auto inode = ReadNumber<uint64_t>(f[5]);
+      const auto born = ReadNumber<int64_t>(f[6]);
+      auto folder = UnescapeName(f[7]);
+      auto old_name = UnescapeName(f[8]);
+      auto new_name = UnescapeName(f[9]);
+      good = it != by_id.end() && sequence && time && device && inode && born &&
              folder && old_name && new_name && !folder->empty() &&
              folder->front() == '/' && folder->back() == '/' &&
              !old_name->empty() && !new_name->empty();
@@ -154,6 +153,7 @@ ParsedJournal ParseJournal(std::string_view text) {
         entry.time = *time;
         entry.device = *device;
         entry.inode = *inode;
+        entry.born = *born;
         entry.folder = std::move(*folder);
         entry.old_name = std::move(*old_name);
         entry.new_name = std::move(*new_name);

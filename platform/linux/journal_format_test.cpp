@@ -22,6 +22,7 @@ TEST(JournalFormat, RecordsComeBackByteForByte) {
   entry.time = 1700000001;
   entry.device = 0xFFFFFFFFFFFFFFFFull;
   entry.inode = 123456789;
+  entry.born = 1700000000123456789;
   entry.folder = "/home/me/100% \n clips/";
   entry.old_name = EveryByteButSlashAndNul();
   entry.new_name = "a b%20\r\x7F(64x48 XviD).avi";
@@ -48,6 +49,7 @@ TEST(JournalFormat, RecordsComeBackByteForByte) {
   EXPECT_EQ(back.new_name, entry.new_name);
   EXPECT_EQ(back.device, entry.device);
   EXPECT_EQ(back.inode, entry.inode);
+  EXPECT_EQ(back.born, entry.born);
   EXPECT_EQ(back.outcome, JournalEntry::Outcome::kDone);
   EXPECT_EQ(parsed.batches[1].entries[0].outcome,
             JournalEntry::Outcome::kUnknown);
@@ -56,7 +58,7 @@ TEST(JournalFormat, RecordsComeBackByteForByte) {
 TEST(JournalFormat, DamagedLinesArePassedOverAndCounted) {
   const std::string header(kJournalHeader);
   const std::string good_batch = "batch 1.1.1 5\n";
-  const std::string good_rename = "rename 1.1.1 1 5 2 3 /f/ a b\n";
+  const std::string good_rename = "rename 1.1.1 1 5 2 3 0 /f/ a b\n";
   struct Case {
     std::string text;
     std::vector<std::size_t> damaged;
@@ -64,13 +66,13 @@ TEST(JournalFormat, DamagedLinesArePassedOverAndCounted) {
   } cases[] = {
       {header + good_batch + good_rename + "done 1.1.1 1\n", {}, 1},
       // A record cut short by a crash, a full disk or an editor.
-      {header + good_batch + "rename 1.1.1 1 5 2 3 /f/ a", {3}, 0},
+      {header + good_batch + "rename 1.1.1 1 5 2 3 0 /f/ a", {3}, 0},
       {header + good_batch + good_rename + "done 1.1", {4}, 1},
       // Escapes that are not two hex digits, raw blanks, bad numbers.
-      {header + good_batch + "rename 1.1.1 1 5 2 3 /f/ a%4 b\n", {3}, 0},
-      {header + good_batch + "rename 1.1.1 1 5 2 3 /f/ a%zz b\n", {3}, 0},
-      {header + good_batch + "rename 1.1.1 1 5 -2 3 /f/ a b\n", {3}, 0},
-      {header + good_batch + "rename 1.1.1 1 5 2 3 f/ a b\n", {3}, 0},
+      {header + good_batch + "rename 1.1.1 1 5 2 3 0 /f/ a%4 b\n", {3}, 0},
+      {header + good_batch + "rename 1.1.1 1 5 2 3 0 /f/ a%zz b\n", {3}, 0},
+      {header + good_batch + "rename 1.1.1 1 5 -2 3 0 /f/ a b\n", {3}, 0},
+      {header + good_batch + "rename 1.1.1 1 5 2 3 0 f/ a b\n", {3}, 0},
       // Records of a batch never begun, twice begun, or unknown kinds.
       {header + good_rename + good_batch, {2}, 0},
       {header + good_batch + good_batch + good_rename, {3}, 1},

@@ -817,7 +817,7 @@ TEST(Faults, ABatchEndedBySignalLeavesAJournalThatUndoTakesBack) {
       ASSERT_EQ(::stat((box.work() + "/b.avi").c_str(), &st), 0);
       const std::string id = lines[1].substr(6, lines[1].find(' ', 6) - 6);
       lines.push_back("rename " + id + " 2 1 " + std::to_string(st.st_dev) +
-                      " " + std::to_string(st.st_ino) + " " + box.work() +
+                      " " + std::to_string(st.st_ino) + " 0 " + box.work() +
                       "/ b.avi b(64x48%20XviD%20MPEG-4).avi\n");
       std::string text;
       for (const std::string& line : lines) text += line;

@@ -258,7 +258,7 @@ TEST(Undo, AJournalPastItsBoundKeepsItsNewestBatchesWhole) {
   std::string old = "kadotag rename journal 1\n";
   for (int i = 0; old.size() < (3u << 20); ++i) {
     const std::string id = "1000." + std::to_string(i) + ".1";
-    old += "batch " + id + " 1000\nrename " + id + " 1 1000 1 1 /gone/ old" +
+    old += "batch " + id + " 1000\nrename " + id + " 1 1000 1 1 0 /gone/ old" +
            std::to_string(i) + ".avi new" + std::to_string(i) + ".avi\ndone " +
            id + " 1\n";
   }
