@@ -6,21 +6,16 @@
 
 namespace kadotag {
 
-FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
-                       int position, int count, const CodecTable& table,
-                       const platform::AviReader& avi, FrontEnd& front_end,
-                       std::optional<platform::PinnedFile>& pin,
+FileResult ProcessFile(const PathSyntax& syntax,
+                       const platform::ProbedFile& file, int position,
+                       int count, const CodecTable& table, FrontEnd& front_end,
                        RenameJournal* journal) {
-  // The file is pinned for its whole turn, so Yes renames what was shown.
-  pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
-  const std::optional<platform::PinnedFile>& file = pin;
-  const std::optional<platform::AviFacts> read =
-      file ? avi.Facts(*file) : std::nullopt;
-  if (!read) {
+  const std::string& path = file.path;
+  if (!file.facts || !file.pinned) {
     front_end.Warn(path, FileProblem::kCannotOpen);
     return FileResult::kFailed;
   }
-  const platform::AviFacts& facts = *read;
+  const platform::AviFacts& facts = *file.facts;
 
   const std::string codec_name =
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
@@ -47,9 +42,9 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
             front_end.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
           return FileResult::kCancel;
         }
-        journal->Intent(*file, target);
+        journal->Intent(*file.pinned, target);
       }
-      const bool renamed = platform::RenameNoReplace(*file, target);
+      const bool renamed = platform::RenameNoReplace(*file.pinned, target);
       if (journal) journal->Outcome(renamed);
       if (!renamed) {
         front_end.Warn(path, FileProblem::kCannotRename);
