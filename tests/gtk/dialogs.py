@@ -111,6 +111,23 @@ def hidden_fixture(w):
     copy(XVID, w, b"t\tx\xf3\xa0\x81\x81.avi")
 
 
+# A batch that renamed a.avi, recorded in the journal in w's own state
+# folder, which the undo cases name.
+def renamed_fixture(w):
+    state = w + "-state"
+    shutil.rmtree(state, ignore_errors=True)
+    copy(XVID, w, b"a.avi")
+    subprocess.run([os.path.join(BUILD, "kadotag"), "a.avi"], input=b"y\n",
+                   capture_output=True, cwd=w, timeout=60, check=True,
+                   env=environment({"XDG_STATE_HOME": state}))
+
+
+def undo_question(w, new_name, old_name):
+    return {"caption": "Kadotag - 元に戻す (1/1)", "icon": "質問",
+            "text": f"{w}/{new_name}\n\n{old_name}\n\n上記のファイル名に、戻しますか？",
+            "buttons": QUESTION_BUTTONS, "default": NO}
+
+
 # name, fixture(w), arguments (w is the case's folder), answers (how,
 # button or key), the terminal's input, boxes expected, names left in w;
 # app: the program's folder ("app", or "bare" without a codec table); env:
@@ -173,6 +190,11 @@ CASES = [
          boxes=[question(1, 1, f"{{w}}/{LONG_NAME}.avi",
                          f"{LONG_NAME}{XVID_TAG}.avi")],
          left=[f"{LONG_NAME}.avi".encode()]),
+    dict(name="undo", fixture=renamed_fixture, args=["--undo"], stdin="y\n",
+         env={"XDG_STATE_HOME": os.path.join(WORK, "undo-state")},
+         answers=[("click", YES)],
+         boxes=[undo_question("{w}", f"a{XVID_TAG}.avi", "a.avi")],
+         left=[b"a.avi"]),
     # A text taller than the screen scrolls: the box and its buttons stay on
     # the screen (1280 x 1024), and Yes still renames.
     dict(name="a path of 4,033 bytes", fixture=deep_fixture, args=["{w}"],
