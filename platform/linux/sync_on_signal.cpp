@@ -13,26 +13,18 @@
 namespace kadotag::platform {
 namespace {
 
-sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
-    sigaddset(&set, signal);
-  }
-  return set;
-}
+// The signals a user or the session sends to end a program.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 }  // namespace
 
 SyncOnSignal::SyncOnSignal() {
-  const sigset_t set = EndingSignals();
   // A signal ignored where the program was started stays ignored.
   sigset_t wanted;
   sigemptyset(&wanted);
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+  for (const int signal : kEndingSignals) {
     struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN &&
-        sigismember(&set, signal)) {
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
       sigaddset(&wanted, signal);
     }
   }
@@ -54,8 +46,12 @@ SyncOnSignal::~SyncOnSignal() {
 }
 
 void SyncOnSignal::Wait() {
-  pollfd fds[2] = {{signals_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
-  while (::poll(fds, 2, -1) >= 0 || errno == EINTR) {
+  while (true) {
+    pollfd fds[2] = {{signals_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
     if (fds[1].revents != 0) return;
     signalfd_siginfo info;
     if (fds[0].revents == 0 ||
