@@ -24,9 +24,11 @@ bool IsFolder(const std::string& path) {
   return attributes && (*attributes & platform::kAttrDirectory) != 0;
 }
 
-bool IsFile(const std::string& path) {
+// Whether path names a file; where it names nothing, why.
+ErrorOr<bool> IsFile(const std::string& path) {
   const auto entry = platform::FindEntry(path, platform::kMaskAll);
-  return entry && (entry->attributes & platform::kAttrDirectory) == 0;
+  if (!entry) return entry.error();
+  return (entry->attributes & platform::kAttrDirectory) == 0;
 }
 
 // Where the codec table may lie, in the order they count: the user's own
@@ -76,11 +78,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kDone;
   }
 
-  CodecTable codec_table;
   WorkList work_list;
-
-  if (!LoadCodecTable(table_path, codec_table)) {
-    front_end.ShowCodecTableError(table_places);
+  const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
+  if (!codec_table) {
+    front_end.ShowCodecTableError(table_places, codec_table.error());
     return platform::Outcome::kNoCodecTable;
   }
 
@@ -92,10 +93,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     if (IsFolder(path)) {
       CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
                       collected, progress.get());
-    } else if (IsFile(path)) {
+    } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
-      front_end.ReportMissingPath(argument);
+      front_end.ReportMissingPath(argument, file.error());
       outcome = platform::Outcome::kFileFailed;
     }
     if (progress->cancelled()) return outcome;
@@ -111,7 +112,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   });
   while (const std::optional<platform::ProbedFile> file = probe.Next()) {
     const FileResult result =
-        ProcessFile(syntax, *file, ++position, count, codec_table, front_end);
+        ProcessFile(syntax, *file, ++position, count, *codec_table, front_end);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kadotag {
@@ -62,16 +63,20 @@ class FrontEnd {
   // Yes renames, No passes the file over, Cancel stops the batch. A question
   // that can't be put counts as No.
   virtual Answer Ask(const Proposal& proposal) = 0;
-  virtual void Warn(const std::string& path, FileProblem problem) = 0;
+  // reason: the system's, where it gave one (else empty).
+  virtual void Warn(const std::string& path, FileProblem problem,
+                    std::error_code reason) = 0;
   // text: the about and usage text, composed by the batch.
   virtual void ShowAbout(const std::string& text) = 0;
   // No codec table could be read at any of places (in the order they
-  // count); the batch ends.
-  virtual void ShowCodecTableError(const std::vector<std::string>& places) = 0;
+  // count), for reason (not found, or found and unreadable); the batch ends.
+  virtual void ShowCodecTableError(const std::vector<std::string>& places,
+                                   std::error_code reason) = 0;
   // The user chose Cancel; the batch ends after this report.
   virtual void ShowStopped() = 0;
-  // A path of the command line (as it was given) names nothing.
-  virtual void ReportMissingPath(const std::string& path) = 0;
+  // A path of the command line (as it was given) names nothing, for reason.
+  virtual void ReportMissingPath(const std::string& path,
+                                 std::error_code reason) = 0;
   // Called as the search begins; the count it shows is the front end's.
   virtual std::unique_ptr<SearchProgress> StartSearch() = 0;
 };

@@ -49,8 +49,4 @@ std::optional<std::string> UserCodecTablePath();
 // codec table in use.
 std::string UsageText(const std::string& table_path);
 
-// What the codec-table error adds after its first line: the places looked
-// at; empty where the box says enough without them.
-std::string PlacesLookedAtText(const std::vector<std::string>& places);
-
 }  // namespace kadotag::platform

@@ -12,7 +12,7 @@ FileResult ProcessFile(const PathSyntax& syntax,
                        FrontEnd& front_end) {
   const std::string& path = file.path;
   if (!file.facts || !file.pinned) {
-    front_end.Warn(path, FileProblem::kCannotOpen);
+    front_end.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
   const platform::AviFacts& facts = *file.facts;
@@ -35,9 +35,10 @@ FileResult ProcessFile(const PathSyntax& syntax,
     case Answer::kCancel:
       return FileResult::kCancel;
     case Answer::kYes:
-      if (!platform::RenameNoReplace(*file.pinned,
-                                     TargetPath(syntax, path, new_name))) {
-        front_end.Warn(path, FileProblem::kCannotRename);
+      if (const ErrorOr<Done> renamed = platform::RenameNoReplace(
+              *file.pinned, TargetPath(syntax, path, new_name));
+          !renamed) {
+        front_end.Warn(path, FileProblem::kCannotRename, renamed.error());
         return FileResult::kFailed;
       }
       return FileResult::kDone;

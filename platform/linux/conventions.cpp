@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "base/fill_in.h"
-#include "platform/linux/missing_path.h"
 #include "platform/linux/options.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -142,26 +141,6 @@ std::string UsageText(const std::string& table_path) {
                           "subfolders too.\n"
                           "Codec table: %s"),
                 {program_invocation_short_name, TableShown(table_path)});
-}
-
-std::string PlacesLookedAtText(const std::vector<std::string>& places) {
-  std::string text = "\n\n";
-  text += Translate("Looked for:");
-  for (const std::string& place : places) {
-    text += "\n";
-    text += ForDisplay(place);
-  }
-  return text;
-}
-
-std::string MissingPathReason(const std::string& path) {
-  // Looked up first: the first text sets the locale, which strerror follows.
-  std::string reason = Translate("No such file or directory");
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
-    reason = std::strerror(errno);
-  }
-  return reason;
 }
 
 }  // namespace kadotag::platform

@@ -29,8 +29,6 @@ std::string UsageText(const std::string&) {
       "For a folder, AVI files are looked for in its subfolders too.");
 }
 
-std::string PlacesLookedAtText(const std::vector<std::string>&) { return {}; }
-
 const char* Translate(const char* english) {
   // The program speaks Japanese whatever the system's language.
   for (unsigned i = 0; i < kTranslationCount; ++i) {
