@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
   return places.back();
 }
 
+void Print(std::FILE* stream, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
 }  // namespace
 
 int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
@@ -62,6 +69,9 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
       CodecTableInUse(table_places), help.without_arguments,
       help.exit_status_two, std::move(arguments));
   if (command_line.answered) {
+    // Where the system has a terminal for the answer; else they are empty.
+    Print(stdout, command_line.output);
+    Print(stderr, command_line.error_output);
     return platform::ExitStatus(*command_line.answered);
   }
   return platform::ExitStatus(

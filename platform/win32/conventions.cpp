@@ -16,7 +16,9 @@ int ExitStatus(Outcome) { return 0; }
 CommandLine ReadCommandLine(const std::string&, const std::string&,
                             const std::string&,
                             std::vector<std::string> arguments) {
-  return {std::move(arguments), std::nullopt};
+  CommandLine run;
+  run.paths = std::move(arguments);
+  return run;
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }
