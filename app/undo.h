@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend/front_end.h"
+#include "app/front_end.h"
 #include "platform/conventions.h"
 #include "rename/rename_journal.h"
 

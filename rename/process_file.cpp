@@ -8,11 +8,11 @@ namespace kadotag {
 
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
-                       int count, const CodecTable& table, FrontEnd& front_end,
-                       RenameJournal* journal) {
+                       int count, const CodecTable& table,
+                       FileQuestions& questions, RenameJournal* journal) {
   const std::string& path = file.path;
   if (!file.facts || !file.pinned) {
-    front_end.Warn(path, FileProblem::kCannotOpen);
+    questions.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
   const platform::AviFacts& facts = *file.facts;
@@ -31,7 +31,7 @@ FileResult ProcessFile(const PathSyntax& syntax,
   proposal.position = position;
   proposal.count = count;
 
-  switch (front_end.Ask(proposal)) {
+  switch (questions.Ask(proposal)) {
     case Answer::kCancel:
       return FileResult::kCancel;
     case Answer::kYes: {
@@ -39,15 +39,16 @@ FileResult ProcessFile(const PathSyntax& syntax,
       if (journal) {
         if (auto problem = journal->ProblemOnce();
             problem &&
-            front_end.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
+            questions.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
           return FileResult::kCancel;
         }
         journal->Intent(*file.pinned, target);
       }
-      const bool renamed = platform::RenameNoReplace(*file.pinned, target);
-      if (journal) journal->Outcome(renamed);
+      const ErrorOr<Done> renamed =
+          platform::RenameNoReplace(*file.pinned, target);
+      if (journal) journal->Outcome(static_cast<bool>(renamed));
       if (!renamed) {
-        front_end.Warn(path, FileProblem::kCannotRename);
+        questions.Warn(path, FileProblem::kCannotRename, renamed.error());
         return FileResult::kFailed;
       }
       return FileResult::kDone;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/path_syntax.h"
-#include "frontend/front_end.h"
 #include "platform/avi.h"
 #include "rename/codec_table.h"
+#include "rename/file_questions.h"
 #include "rename/rename_journal.h"
 
 namespace kadotag {
@@ -12,12 +12,13 @@ namespace kadotag {
 // opened or renamed; kCancel when the user chose Cancel: the batch stops.
 enum class FileResult { kDone, kFailed, kCancel };
 
-// Asks the front end whether to rename one probed file and does so on Yes;
-// a failure is reported to the front end as a warning. A rename is recorded
-// in journal, where there is one.
+// Asks whether to rename one probed file and does so on Yes; a failure is
+// reported as a warning. A rename is recorded in journal, where there is
+// one.
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
-                       int count, const CodecTable& table, FrontEnd& front_end,
+                       int count, const CodecTable& table,
+                       FileQuestions& questions,
                        RenameJournal* journal = nullptr);
 
 }  // namespace kadotag

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_end.h"
 #include "platform/files.h"
+#include "rename/reversal_questions.h"
 
 namespace kadotag {
 

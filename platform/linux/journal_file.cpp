@@ -386,7 +386,7 @@ LastBatch JournalFile::ReadLastBatch() {
 ReversalProblem JournalFile::Reverse(const Reversal& reversal) {
   const std::string from = reversal.folder + reversal.new_name;
   const std::string to = reversal.folder + reversal.old_name;
-  const std::optional<PinnedFile> pin = PinnedFile::Pin(from);
+  const ErrorOr<PinnedFile> pin = PinnedFile::Pin(from);
   const auto born = [&] {
     return Born(pin->impl().folder->get(), pin->impl().name.c_str());
   };
@@ -405,7 +405,7 @@ ReversalProblem JournalFile::Reverse(const Reversal& reversal) {
   }
   if (Exists(to)) return ReversalProblem::kOldNameTaken;
   Intent(*pin, to);
-  const bool renamed = RenameNoReplace(*pin, to);
+  const bool renamed = static_cast<bool>(RenameNoReplace(*pin, to));
   Outcome(renamed);
   if (renamed) return ReversalProblem::kNone;
   return Exists(to) ? ReversalProblem::kOldNameTaken : ReversalProblem::kFailed;
