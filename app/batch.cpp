@@ -12,6 +12,7 @@
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "rename/batch_plan.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"
 
@@ -52,6 +53,98 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
   return places.back();
 }
 
+// The outcome of a run of two parts: a failure in either counts.
+platform::Outcome Worse(platform::Outcome a, platform::Outcome b) {
+  return a != platform::Outcome::kDone ? a : b;
+}
+
+// One question per file, each file probed at its turn.
+platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
+                          const CodecTable& codec_table,
+                          const platform::AviReader& avi, FrontEnd& front_end) {
+  platform::Outcome outcome = platform::Outcome::kDone;
+  BatchSummary summary;
+  const int count = static_cast<int>(work_list.Count());
+  int position = 0;
+  platform::FileReadAhead read_ahead;
+  auto ahead = work_list.begin();
+  int ahead_position = 0;
+  std::optional<platform::PinnedFile> pin;
+  for (const std::string& path : work_list) {
+    ++position;
+    // The next files' headers are read while this file's question waits.
+    for (; ahead != work_list.end() && ahead_position < position + kReadAhead;
+         ++ahead) {
+      if (++ahead_position > position) read_ahead.Expect(*ahead);
+    }
+    const FileResult result = ProcessFile(syntax, path, position, count,
+                                          codec_table, avi, front_end, pin);
+    if (result == FileResult::kFailed) {
+      outcome = platform::Outcome::kFileFailed;
+      ++summary.failed;
+    } else if (result == FileResult::kRenamed) {
+      ++summary.renamed;
+    } else {
+      ++summary.skipped;
+    }
+    if (result == FileResult::kCancel) {
+      front_end.ShowStopped();
+      summary.skipped += count - position;
+      break;
+    }
+  }
+  if (summary.renamed + summary.skipped > 0) front_end.ShowSummary(summary);
+  return outcome;
+}
+
+// Every file probed and listed first; then the renames the list chose.
+platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
+                            const CodecTable& codec_table,
+                            const platform::AviReader& avi,
+                            const std::vector<std::string>& searched,
+                            BatchList& list) {
+  if (work_list.Count() == 0) {
+    list.NothingFound(searched);
+    return platform::Outcome::kDone;
+  }
+  BatchPlan plan(syntax, codec_table, avi);
+  platform::FileReadAhead read_ahead;
+  auto ahead = work_list.begin();
+  std::size_t ahead_count = 0;
+  std::size_t added = 0;
+  for (const std::string& path : work_list) {
+    for (; ahead != work_list.end() && ahead_count < added + kReadAhead;
+         ++ahead, ++ahead_count) {
+      if (ahead_count > added) read_ahead.Expect(*ahead);
+    }
+    for (const std::size_t index : plan.Add(path)) {
+      if (!list.Show(index, plan.Listed(index, 0))) {
+        return platform::Outcome::kDone;
+      }
+    }
+    ++added;
+  }
+
+  BatchSummary summary;
+  for (const PlannedFile& row : plan.rows()) {
+    if (row.problem == RowProblem::kCannotOpen) ++summary.failed;
+  }
+  for (const std::size_t index : list.Choose()) {
+    if (index >= plan.rows().size() ||
+        plan.rows()[index].problem != RowProblem::kNone) {
+      continue;
+    }
+    const RenameOutcome outcome = plan.Rename(index);
+    ++(outcome.renamed ? summary.renamed : summary.failed);
+    list.ShowOutcome(index, outcome);
+  }
+  summary.skipped =
+      static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
+  list.Finish(summary);
+  return summary.failed > 0 ? platform::Outcome::kFileFailed
+                            : platform::Outcome::kDone;
+}
+
 }  // namespace
 
 int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
@@ -60,17 +153,18 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
   const HelpLines help = front_end.Help();
   const platform::CommandLine command_line = platform::ReadCommandLine(
       CodecTableInUse(table_places), help.without_arguments,
-      help.exit_status_two, std::move(arguments));
+      help.exit_status_two, help.ways, help.way_help, std::move(arguments));
   if (command_line.answered) {
     return platform::ExitStatus(*command_line.answered);
   }
-  return platform::ExitStatus(
-      ProcessBatch(front_end, command_line.paths, table_places));
+  return platform::ExitStatus(ProcessBatch(front_end, command_line.paths,
+                                           table_places, command_line.way));
 }
 
 platform::Outcome ProcessBatch(FrontEnd& front_end,
                                const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places) {
+                               const std::vector<std::string>& table_places,
+                               platform::BatchWay way) {
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::string& table_path = CodecTableInUse(table_places);
   if (paths.empty()) {
@@ -87,9 +181,11 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kNoCodecTable;
   }
 
+  const std::unique_ptr<BatchList> list = front_end.StartList(way);
   platform::Outcome outcome = platform::Outcome::kDone;
   Collected collected;
-  const std::unique_ptr<SearchProgress> progress = front_end.StartSearch();
+  const std::unique_ptr<SearchProgress> progress =
+      list ? list->StartSearch() : front_end.StartSearch();
   for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
@@ -105,28 +201,12 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   }
   progress->Finish();
 
-  const int count = static_cast<int>(work_list.Count());
-  int position = 0;
-  platform::FileReadAhead read_ahead;
-  auto ahead = work_list.begin();
-  int ahead_position = 0;
-  std::optional<platform::PinnedFile> pin;
-  for (const std::string& path : work_list) {
-    ++position;
-    // The next files' headers are read while this file's question waits.
-    for (; ahead != work_list.end() && ahead_position < position + kReadAhead;
-         ++ahead) {
-      if (++ahead_position > position) read_ahead.Expect(*ahead);
-    }
-    const FileResult result = ProcessFile(syntax, path, position, count,
-                                          codec_table, avi, front_end, pin);
-    if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
-    if (result == FileResult::kCancel) {
-      front_end.ShowStopped();
-      break;
-    }
+  if (list) {
+    return Worse(outcome,
+                 ListBatch(syntax, work_list, codec_table, avi, paths, *list));
   }
-  return outcome;
+  return Worse(outcome,
+               AskEach(syntax, work_list, codec_table, avi, front_end));
 }
 
 }  // namespace kadotag

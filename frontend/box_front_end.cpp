@@ -34,6 +34,14 @@ void BoxFrontEnd::Warn(const std::string& path, FileProblem problem) {
           platform::Translate("Warning"));
 }
 
+void BoxFrontEnd::WarnRenameFailed(const std::string& path,
+                                   const std::string& reason) {
+  std::string text = platform::ForDisplay(path) + "\n\n" +
+                     platform::Translate("The file could not be renamed.");
+  if (!reason.empty()) text += "\n" + platform::ForDisplay(reason);
+  ShowBox(BoxKind::kWarning, text, platform::Translate("Warning"));
+}
+
 void BoxFrontEnd::ShowAbout(const std::string& text) {
   ShowBox(BoxKind::kInformation, text, platform::Translate("Kadotag - About"));
 }

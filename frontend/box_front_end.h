@@ -21,6 +21,8 @@ class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;
   void Warn(const std::string& path, FileProblem problem) override;
+  void WarnRenameFailed(const std::string& path,
+                        const std::string& reason) override;
   void ShowAbout(const std::string& text) override;
   void ShowCodecTableError(const std::vector<std::string>& places) override;
   void ShowStopped() override;

@@ -143,7 +143,16 @@ class PinnedFile {
 
 // Renames the pinned file to the full path to, in the same folder, while
 // the file's path still names it; never replaces a file or folder that
-// already bears the new name.
-bool RenameNoReplace(const PinnedFile& file, const std::string& to);
+// already bears the new name. On failure, reason (where given) receives why
+// in the system's own words, where the system tells.
+bool RenameNoReplace(const PinnedFile& file, const std::string& to,
+                     std::string* reason = nullptr);
+
+// The longest name, in bytes, that the pinned file's folder takes; nothing
+// where the system can't tell.
+std::optional<std::size_t> NameLengthLimit(const PinnedFile& file);
+
+// Whether an entry of the pinned file's folder, of any kind, bears name.
+bool NameTaken(const PinnedFile& file, const std::string& name);
 
 }  // namespace kadotag::platform

@@ -38,13 +38,15 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
   switch (front_end.Ask(proposal)) {
     case Answer::kCancel:
       return FileResult::kCancel;
-    case Answer::kYes:
-      if (!platform::RenameNoReplace(*file,
-                                     TargetPath(syntax, path, new_name))) {
-        front_end.Warn(path, FileProblem::kCannotRename);
+    case Answer::kYes: {
+      std::string reason;
+      if (!platform::RenameNoReplace(*file, TargetPath(syntax, path, new_name),
+                                     &reason)) {
+        front_end.WarnRenameFailed(path, reason);
         return FileResult::kFailed;
       }
-      return FileResult::kDone;
+      return FileResult::kRenamed;
+    }
     case Answer::kNo:
       break;
   }

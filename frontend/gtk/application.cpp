@@ -22,7 +22,9 @@ GtkFrontEnd::GtkFrontEnd() {
 HelpLines GtkFrontEnd::Help() const {
   return {platform::Translate("With no argument, shows the about box.\n"),
           platform::Translate("  2  usage error, missing or unreadable codec "
-                              "table, or no display\n")};
+                              "table, or no display\n"),
+          0,
+          {}};
 }
 
 }  // namespace kadotag::frontend

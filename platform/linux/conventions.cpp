@@ -50,9 +50,10 @@ int ExitStatus(Outcome outcome) {
 
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two,
+                            const std::string& exit_status_two, unsigned ways,
+                            const std::string& way_help,
                             std::vector<std::string> arguments) {
-  Options options = ParseOptions(arguments);
+  Options options = ParseOptions(arguments, ways);
   const std::string program = program_invocation_short_name;
   // The codec table lies beside the program: a table path without the
   // program's folder would name one in whatever folder the run started in.
@@ -63,11 +64,11 @@ CommandLine ReadCommandLine(const std::string& table_path,
           FillIn(Translate("%s: cannot find the folder the program lies in, "
                            "where its codec table is\n"),
                  {program}));
-    return {{}, Outcome::kNoCodecTable};
+    return {{}, BatchWay::kUsual, Outcome::kNoCodecTable};
   }
   switch (options.request) {
     case Options::Request::kRun:
-      return {std::move(options.paths), std::nullopt};
+      return {std::move(options.paths), options.way, std::nullopt};
     case Options::Request::kHelp:
       Print(stdout,
             FillIn(Translate(
@@ -79,6 +80,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "name, and renames it when the answer is yes.\n"
                        "%s"
                        "\n"
+                       "%s"
                        "  -h, --help     show this help and exit\n"
                        "      --version  show the version and exit\n"
                        "  --             end the options: every argument "
@@ -88,7 +90,11 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "\n"
                        "Each question is answered with Yes (rename), No "
                        "(skip, the default)\n"
-                       "or Cancel (stop the batch).\n"
+                       "or Cancel (stop the batch). A run that renames or "
+                       "skips files\n"
+                       "ends with a line on standard error that counts the "
+                       "files renamed,\n"
+                       "skipped and failed.\n"
                        "\n"
                        "Codec table in use: %s\n"
                        "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
@@ -102,19 +108,19 @@ CommandLine ReadCommandLine(const std::string& table_path,
                        "  1  a file could not be opened or renamed, or a "
                        "named path did not exist\n"
                        "%s"),
-                   {program, without_arguments, TableShown(table_path),
-                    exit_status_two}));
-      return {{}, Outcome::kDone};
+                   {program, without_arguments, way_help,
+                    TableShown(table_path), exit_status_two}));
+      return {{}, BatchWay::kUsual, Outcome::kDone};
     case Options::Request::kVersion:
       Print(stdout, program + " 1.00\n");
-      return {{}, Outcome::kDone};
+      return {{}, BatchWay::kUsual, Outcome::kDone};
     case Options::Request::kUsageError:
       Print(stderr, FillIn(Translate("%s: unrecognized option '%s'\n"
                                      "Try '%s --help' for more information.\n"),
                            {program, ForDisplay(options.wrong), program}));
-      return {{}, Outcome::kUsageError};
+      return {{}, BatchWay::kUsual, Outcome::kUsageError};
   }
-  return {{}, Outcome::kUsageError};
+  return {{}, BatchWay::kUsual, Outcome::kUsageError};
 }
 
 std::optional<std::string> UserCodecTablePath() {

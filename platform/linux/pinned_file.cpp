@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
 
 namespace kadotag::platform {
 
@@ -147,17 +150,22 @@ bool RenameOverReservation(int folder, const std::string& from,
   return false;
 }
 
-bool RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
-  const PinnedFile::Impl& file = pinned.impl();
+namespace {
+
+bool Rename(const PinnedFile::Impl& file, const std::string& to) {
   // The new name stays in the file's own folder: the held one.
   const std::size_t slash = to.rfind('/');
   if (slash == std::string::npos ||
       to.compare(0, slash + 1, file.path, 0,
                  file.path.size() - file.name.size()) != 0) {
+    errno = EXDEV;
     return false;
   }
   const std::string new_name = to.substr(slash + 1);
-  if (!StillPinned(file)) return false;
+  if (!StillPinned(file)) {
+    errno = ESTALE;
+    return false;
+  }
 
   const int folder = file.folder->get();
   const char* from = file.name.c_str();
@@ -170,11 +178,41 @@ bool RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   // No no-replace rename here: a hard link fails where the new name exists.
   if (::linkat(folder, from, folder, new_name.c_str(), 0) == 0) {
     if (::unlinkat(folder, from, 0) == 0) return true;
+    const int error = errno;
     ::unlinkat(folder, new_name.c_str(), 0);
+    errno = error;
     return false;
   }
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
   return RenameOverReservation(folder, file.name, new_name);
+}
+
+}  // namespace
+
+bool RenameNoReplace(const PinnedFile& pinned, const std::string& to,
+                     std::string* reason) {
+  if (Rename(pinned.impl(), to)) return true;
+  const int error = errno;
+  if (reason != nullptr) {
+    // The file changed since it was pinned: the system has no word for that.
+    *reason = error == ESTALE
+                  ? Translate("The file has changed since it was listed")
+                  : std::strerror(error);
+  }
+  return false;
+}
+
+std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
+  errno = 0;
+  const long limit = ::fpathconf(file.impl().folder->get(), _PC_NAME_MAX);
+  if (limit <= 0) return std::nullopt;
+  return static_cast<std::size_t>(limit);
+}
+
+bool NameTaken(const PinnedFile& file, const std::string& name) {
+  struct stat st;
+  return ::fstatat(file.impl().folder->get(), name.c_str(), &st,
+                   AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace kadotag::platform

@@ -14,9 +14,9 @@ namespace kadotag::platform {
 int ExitStatus(Outcome) { return 0; }
 
 CommandLine ReadCommandLine(const std::string&, const std::string&,
-                            const std::string&,
+                            const std::string&, unsigned, const std::string&,
                             std::vector<std::string> arguments) {
-  return {std::move(arguments), std::nullopt};
+  return {std::move(arguments), BatchWay::kUsual, std::nullopt};
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }

@@ -25,11 +25,26 @@ bool StillPinned(const PinnedFile::Impl& file) {
   return now && !now->folder && now->SameAs(file.identity);
 }
 
-bool RenameNoReplace(const PinnedFile& file, const std::string& to) {
+bool RenameNoReplace(const PinnedFile& file, const std::string& to,
+                     std::string*) {
   // What stands at the path may have changed while the question waited.
   // MoveFileA fails where a file or folder of the new name exists.
   return StillPinned(file.impl()) &&
          ::MoveFileA(file.path().c_str(), to.c_str()) != FALSE;
+}
+
+std::optional<std::size_t> NameLengthLimit(const PinnedFile&) {
+  return std::nullopt;
+}
+
+bool NameTaken(const PinnedFile& file, const std::string& name) {
+  const std::string& path = file.path();
+  const std::size_t delimiter = path.find_last_of("\\/");
+  const std::string folder = delimiter == std::string::npos
+                                 ? std::string()
+                                 : path.substr(0, delimiter + 1);
+  return ::GetFileAttributesA((folder + name).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace kadotag::platform

@@ -1,0 +1,19 @@
+// The texts of a listed batch that every Linux front end shows alike.
+#pragma once
+
+#include <string>
+
+#include "frontend/front_end.h"
+
+namespace kadotag {
+
+// Why a row can't be renamed, in the user's language.
+std::string RowProblemText(RowProblem problem);
+
+// "640x480 XVID (XviD MPEG-4)", made safe to show.
+std::string FactsText(const Proposal& proposal);
+
+// "2 renamed, 1 skipped, 0 failed" in the user's language.
+std::string SummaryText(const BatchSummary& summary);
+
+}  // namespace kadotag

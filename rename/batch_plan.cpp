@@ -1,0 +1,103 @@
+#include "rename/batch_plan.h"
+
+#include <string_view>
+
+#include "rename/proposal.h"
+
+namespace kadotag {
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+BatchPlan::BatchPlan(const PathSyntax& syntax, const CodecTable& table,
+                     const platform::AviReader& avi)
+    : syntax_(syntax), table_(table), avi_(avi) {}
+
+void BatchPlan::Probe(PlannedFile& row) {
+  const std::string folder(FolderPart(syntax_, row.path));
+  const auto neighbour = folder_rows_.find(folder);
+  const platform::PinnedFile* lender = neighbour != folder_rows_.end()
+                                           ? &*rows_[neighbour->second].pin
+                                           : nullptr;
+  row.pin = platform::PinnedFile::Pin(row.path, lender);
+  std::optional<platform::AviFacts> facts =
+      row.pin ? avi_.Facts(*row.pin) : std::nullopt;
+  if (!facts) {
+    row.problem = RowProblem::kCannotOpen;
+    return;
+  }
+  folder_rows_[folder] = rows_.size();
+  row.facts = std::move(*facts);
+  row.codec_name =
+      NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.fourcc));
+  row.new_name = NewFileName(syntax_, row.path, row.facts.width,
+                             row.facts.height, row.codec_name);
+
+  // The tag is what the new name adds between the base name and ".avi".
+  const std::string_view name = FileNamePart(syntax_, row.path);
+  const std::string_view base = BaseName(syntax_, name);
+  const std::string_view tag =
+      std::string_view(row.new_name)
+          .substr(base.size(), row.new_name.size() - base.size() - 4);
+  const auto limit = platform::NameLengthLimit(*row.pin);
+  if (EndsWith(base, tag)) {
+    row.problem = RowProblem::kAlreadyTagged;
+  } else if (limit && row.new_name.size() > *limit) {
+    row.problem = RowProblem::kNameTooLong;
+  } else if (platform::NameTaken(*row.pin, row.new_name)) {
+    row.problem = RowProblem::kNameTaken;
+  }
+}
+
+std::vector<std::size_t> BatchPlan::Add(const std::string& path) {
+  const std::size_t index = rows_.size();
+  PlannedFile row;
+  row.path = path;
+  Probe(row);
+  std::vector<std::size_t> changed{index};
+  if (row.problem == RowProblem::kNone) {
+    const auto [first, inserted] =
+        targets_.emplace(TargetPath(syntax_, path, row.new_name), index);
+    if (!inserted) {
+      row.problem = RowProblem::kSameName;
+      PlannedFile& other = rows_[first->second];
+      if (other.problem == RowProblem::kNone) {
+        other.problem = RowProblem::kSameName;
+        changed.push_back(first->second);
+      }
+    }
+  }
+  rows_.push_back(std::move(row));
+  return changed;
+}
+
+ListedFile BatchPlan::Listed(std::size_t index, int count) const {
+  const PlannedFile& row = rows_[index];
+  ListedFile listed;
+  listed.proposal.path = row.path;
+  listed.proposal.width = row.facts.width;
+  listed.proposal.height = row.facts.height;
+  listed.proposal.fourcc = row.facts.fourcc;
+  listed.proposal.codec_name = row.codec_name;
+  listed.proposal.new_name = row.new_name;
+  listed.proposal.position = static_cast<int>(index) + 1;
+  listed.proposal.count = count;
+  listed.problem = row.problem;
+  return listed;
+}
+
+RenameOutcome BatchPlan::Rename(std::size_t index) const {
+  const PlannedFile& row = rows_[index];
+  RenameOutcome outcome;
+  if (row.problem != RowProblem::kNone || !row.pin) return outcome;
+  outcome.renamed = platform::RenameNoReplace(
+      *row.pin, TargetPath(syntax_, row.path, row.new_name), &outcome.reason);
+  return outcome;
+}
+
+}  // namespace kadotag
