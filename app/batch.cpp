@@ -168,8 +168,13 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::string& table_path = CodecTableInUse(table_places);
   if (paths.empty()) {
-    front_end.ShowAbout(AboutText(table_path));
-    return platform::Outcome::kDone;
+    std::optional<std::vector<std::string>> chosen = front_end.ChoosePaths(way);
+    if (!chosen) {
+      front_end.ShowAbout(AboutText(table_path));
+      return platform::Outcome::kDone;
+    }
+    if (chosen->empty()) return platform::Outcome::kDone;
+    return ProcessBatch(front_end, *chosen, table_places, way);
   }
 
   const platform::AviReader avi;
@@ -181,7 +186,8 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kNoCodecTable;
   }
 
-  const std::unique_ptr<BatchList> list = front_end.StartList(way);
+  const std::unique_ptr<BatchList> list =
+      front_end.StartList(way, AboutText(table_path));
   platform::Outcome outcome = platform::Outcome::kDone;
   Collected collected;
   const std::unique_ptr<SearchProgress> progress =

@@ -129,7 +129,8 @@ class ListFrontEnd : public FrontEnd {
   std::unique_ptr<SearchProgress> StartSearch() override {
     return std::make_unique<NoSearch>();
   }
-  std::unique_ptr<BatchList> StartList(platform::BatchWay) override {
+  std::unique_ptr<BatchList> StartList(platform::BatchWay,
+                                       const std::string&) override {
     return std::make_unique<ForwardList>(list_);
   }
 

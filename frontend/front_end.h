@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,10 +131,21 @@ class FrontEnd {
     Warn(path, FileProblem::kCannotRename);
   }
   // The list of the whole batch, when the program shows the batch that way;
-  // nothing to put each file's question on its own.
-  virtual std::unique_ptr<BatchList> StartList(platform::BatchWay way) {
+  // nothing to put each file's question on its own. about: the about text,
+  // for the list to offer.
+  virtual std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                               const std::string& about) {
     (void)way;
+    (void)about;
     return nullptr;
+  }
+  // The files and folders to work on when the command line names none;
+  // nothing where the program shows its about text instead. Empty when the
+  // user chose none.
+  virtual std::optional<std::vector<std::string>> ChoosePaths(
+      platform::BatchWay way) {
+    (void)way;
+    return std::nullopt;
   }
   // The end of a run that renamed or passed over a file.
   virtual void ShowSummary(const BatchSummary& summary) { (void)summary; }

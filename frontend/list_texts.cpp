@@ -37,4 +37,13 @@ std::string SummaryText(const BatchSummary& summary) {
        std::to_string(summary.failed)});
 }
 
+std::string SearchedText(const std::vector<std::string>& searched) {
+  std::string text;
+  for (const std::string& path : searched) {
+    if (!text.empty()) text += ", ";
+    text += platform::ForDisplay(path);
+  }
+  return text;
+}
+
 }  // namespace kadotag

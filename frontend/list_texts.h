@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frontend/front_end.h"
 
@@ -15,5 +16,8 @@ std::string FactsText(const Proposal& proposal);
 
 // "2 renamed, 1 skipped, 0 failed" in the user's language.
 std::string SummaryText(const BatchSummary& summary);
+
+// The paths searched, made safe to show, one after another.
+std::string SearchedText(const std::vector<std::string>& searched);
 
 }  // namespace kadotag

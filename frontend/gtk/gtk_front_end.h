@@ -1,5 +1,6 @@
-// The desktop program's front end: each box a GTK 3 message dialog, the
-// search's count a small window with a Cancel button.
+// The desktop program's front end: the batch in one list window, or with
+// --one-by-one each box a GTK 3 message dialog and the search's count a
+// small window with a Cancel button.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,10 @@ class GtkFrontEnd : public BoxFrontEnd {
   HelpLines Help() const override;
   void ReportMissingPath(const std::string& path) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
+  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                       const std::string& about) override;
+  std::optional<std::vector<std::string>> ChoosePaths(
+      platform::BatchWay way) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,

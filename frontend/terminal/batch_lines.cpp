@@ -33,13 +33,9 @@ class TerminalList : public BatchList {
   }
 
   void NothingFound(const std::vector<std::string>& searched) override {
-    std::string paths;
-    for (const std::string& path : searched) {
-      if (!paths.empty()) paths += ", ";
-      paths += platform::ForDisplay(path);
-    }
-    PrintError(FillIn(platform::Translate("No AVI files were found in %s\n"),
-                      {paths}));
+    PrintError(FillIn(platform::Translate("No AVI files were found in %s"),
+                      {SearchedText(searched)}) +
+               "\n");
   }
 
   // Rows are kept until the whole batch is known: a later file may bar an
@@ -121,7 +117,8 @@ class TerminalList : public BatchList {
 
 }  // namespace
 
-std::unique_ptr<BatchList> TerminalFrontEnd::StartList(platform::BatchWay way) {
+std::unique_ptr<BatchList> TerminalFrontEnd::StartList(platform::BatchWay way,
+                                                       const std::string&) {
   if (way == platform::BatchWay::kDryRun) {
     return std::make_unique<TerminalList>(*this, false);
   }

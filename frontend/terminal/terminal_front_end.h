@@ -17,7 +17,8 @@ class TerminalFrontEnd : public BoxFrontEnd {
   HelpLines Help() const override;
   void ReportMissingPath(const std::string& path) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
-  std::unique_ptr<BatchList> StartList(platform::BatchWay way) override;
+  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                       const std::string& about) override;
   void ShowSummary(const BatchSummary& summary) override;
 
  protected:
