@@ -147,7 +147,9 @@ CASES = [
          answers=[("key", "Return"), ("click", YES), ("click", OK)],
          boxes=[ok_box(WARNING, "警告", "{w}/notes.avi" + OPEN_WARNING),
                 question(2, 2, "{w}/x.avi", f"x{XVID_TAG}.avi"),
-                ok_box(WARNING, "警告", "{w}/x.avi" + RENAME_WARNING)],
+                # The system's reason, second.
+                ok_box(WARNING, "警告", "{w}/x.avi" + RENAME_WARNING
+                       + "\nファイルが存在します")],
          left=[b"notes.avi", b"x.avi", f"x{XVID_TAG}.avi".encode()]),
     dict(name="a path that names nothing, before the questions",
          fixture=four_clips, args=["{w}/gone.avi", "{w}/a.avi"], stdin="y\n",
