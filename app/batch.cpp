@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,9 +19,6 @@
 
 namespace kadotag {
 namespace {
-
-// Files whose headers are read ahead of their question.
-constexpr int kReadAhead = 4;
 
 bool IsFolder(const std::string& path) {
   const auto attributes = platform::Attributes(path);
@@ -60,25 +58,19 @@ platform::Outcome Worse(platform::Outcome a, platform::Outcome b) {
 
 // One question per file, each file probed at its turn.
 platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
-                          const CodecTable& codec_table,
-                          const platform::AviReader& avi, FrontEnd& front_end) {
+                          const CodecTable& codec_table, FrontEnd& front_end) {
   platform::Outcome outcome = platform::Outcome::kDone;
   BatchSummary summary;
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
-  platform::FileReadAhead read_ahead;
-  auto ahead = work_list.begin();
-  int ahead_position = 0;
-  std::optional<platform::PinnedFile> pin;
-  for (const std::string& path : work_list) {
-    ++position;
-    // The next files' headers are read while this file's question waits.
-    for (; ahead != work_list.end() && ahead_position < position + kReadAhead;
-         ++ahead) {
-      if (++ahead_position > position) read_ahead.Expect(*ahead);
-    }
-    const FileResult result = ProcessFile(syntax, path, position, count,
-                                          codec_table, avi, front_end, pin);
+  auto next = work_list.begin();
+  platform::AviProbe probe([&]() -> std::optional<std::string> {
+    if (next == work_list.end()) return std::nullopt;
+    return *next++;
+  });
+  while (const std::optional<platform::ProbedFile> file = probe.Next()) {
+    const FileResult result =
+        ProcessFile(syntax, *file, ++position, count, codec_table, front_end);
     if (result == FileResult::kFailed) {
       outcome = platform::Outcome::kFileFailed;
       ++summary.failed;
@@ -100,29 +92,24 @@ platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
 // Every file probed and listed first; then the renames the list chose.
 platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
                             const CodecTable& codec_table,
-                            const platform::AviReader& avi,
                             const std::vector<std::string>& searched,
                             BatchList& list) {
   if (work_list.Count() == 0) {
     list.NothingFound(searched);
     return platform::Outcome::kDone;
   }
-  BatchPlan plan(syntax, codec_table, avi);
-  platform::FileReadAhead read_ahead;
-  auto ahead = work_list.begin();
-  std::size_t ahead_count = 0;
-  std::size_t added = 0;
-  for (const std::string& path : work_list) {
-    for (; ahead != work_list.end() && ahead_count < added + kReadAhead;
-         ++ahead, ++ahead_count) {
-      if (ahead_count > added) read_ahead.Expect(*ahead);
-    }
-    for (const std::size_t index : plan.Add(path)) {
+  BatchPlan plan(syntax, codec_table);
+  auto next = work_list.begin();
+  platform::AviProbe probe([&]() -> std::optional<std::string> {
+    if (next == work_list.end()) return std::nullopt;
+    return *next++;
+  });
+  while (std::optional<platform::ProbedFile> file = probe.Next()) {
+    for (const std::size_t index : plan.Add(std::move(*file))) {
       if (!list.Show(index, plan.Listed(index, 0))) {
         return platform::Outcome::kDone;
       }
     }
-    ++added;
   }
 
   BatchSummary summary;
@@ -177,7 +164,6 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return ProcessBatch(front_end, *chosen, table_places, way);
   }
 
-  const platform::AviReader avi;
   CodecTable codec_table;
   WorkList work_list;
 
@@ -209,10 +195,9 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
 
   if (list) {
     return Worse(outcome,
-                 ListBatch(syntax, work_list, codec_table, avi, paths, *list));
+                 ListBatch(syntax, work_list, codec_table, paths, *list));
   }
-  return Worse(outcome,
-               AskEach(syntax, work_list, codec_table, avi, front_end));
+  return Worse(outcome, AskEach(syntax, work_list, codec_table, front_end));
 }
 
 }  // namespace kadotag

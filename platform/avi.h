@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,36 @@ class AviReader {
   // that was pinned; nothing when it is no longer that file or when any of
   // them can't be read.
   std::optional<AviFacts> Facts(const PinnedFile& file) const;
+};
+
+// One file's turn as the probe found it: the very file pinned for its
+// rename, and its facts; neither when it is no AVI file that can be read.
+struct ProbedFile {
+  std::string path;
+  std::optional<PinnedFile> pinned;  // set whenever facts are
+  std::optional<AviFacts> facts;
+};
+
+// The files of one batch probed in the order of their turns, from
+// construction to destruction. Where the system allows, the files of one
+// folder share one hold on it and the next files are read ahead while a
+// question waits: the backend's own affair, invisible in what it hands out.
+class AviProbe {
+ public:
+  // next_path hands out the batch's paths in turn, nothing after the last;
+  // it may be asked ahead of their turns.
+  explicit AviProbe(std::function<std::optional<std::string>()> next_path);
+  ~AviProbe();
+  AviProbe(const AviProbe&) = delete;
+  AviProbe& operator=(const AviProbe&) = delete;
+
+  // The next file, probed; nothing once every file has had its turn.
+  std::optional<ProbedFile> Next();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace kadotag::platform

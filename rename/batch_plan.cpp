@@ -14,25 +14,14 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-BatchPlan::BatchPlan(const PathSyntax& syntax, const CodecTable& table,
-                     const platform::AviReader& avi)
-    : syntax_(syntax), table_(table), avi_(avi) {}
+BatchPlan::BatchPlan(const PathSyntax& syntax, const CodecTable& table)
+    : syntax_(syntax), table_(table) {}
 
-void BatchPlan::Probe(PlannedFile& row) {
-  const std::string folder(FolderPart(syntax_, row.path));
-  const auto neighbour = folder_rows_.find(folder);
-  const platform::PinnedFile* lender = neighbour != folder_rows_.end()
-                                           ? &*rows_[neighbour->second].pin
-                                           : nullptr;
-  row.pin = platform::PinnedFile::Pin(row.path, lender);
-  std::optional<platform::AviFacts> facts =
-      row.pin ? avi_.Facts(*row.pin) : std::nullopt;
-  if (!facts) {
+void BatchPlan::Propose(PlannedFile& row) const {
+  if (!row.pin || !row.facts_read) {
     row.problem = RowProblem::kCannotOpen;
     return;
   }
-  folder_rows_[folder] = rows_.size();
-  row.facts = std::move(*facts);
   row.codec_name =
       NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.fourcc));
   row.new_name = NewFileName(syntax_, row.path, row.facts.width,
@@ -54,15 +43,18 @@ void BatchPlan::Probe(PlannedFile& row) {
   }
 }
 
-std::vector<std::size_t> BatchPlan::Add(const std::string& path) {
+std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   const std::size_t index = rows_.size();
   PlannedFile row;
-  row.path = path;
-  Probe(row);
+  row.path = std::move(file.path);
+  row.pin = std::move(file.pinned);
+  row.facts_read = file.facts.has_value();
+  if (file.facts) row.facts = std::move(*file.facts);
+  Propose(row);
   std::vector<std::size_t> changed{index};
   if (row.problem == RowProblem::kNone) {
     const auto [first, inserted] =
-        targets_.emplace(TargetPath(syntax_, path, row.new_name), index);
+        targets_.emplace(TargetPath(syntax_, row.path, row.new_name), index);
     if (!inserted) {
       row.problem = RowProblem::kSameName;
       PlannedFile& other = rows_[first->second];

@@ -22,6 +22,7 @@ struct PlannedFile {
   // is refused.
   std::optional<platform::PinnedFile> pin;
   platform::AviFacts facts;
+  bool facts_read = false;
   std::string codec_name;  // as it goes into the new name
   std::string new_name;
   RowProblem problem = RowProblem::kNone;
@@ -29,13 +30,12 @@ struct PlannedFile {
 
 class BatchPlan {
  public:
-  BatchPlan(const PathSyntax& syntax, const CodecTable& table,
-            const platform::AviReader& avi);
+  BatchPlan(const PathSyntax& syntax, const CodecTable& table);
 
-  // Probes the file at path and adds its row. Returns the rows whose problem
-  // changed by it: the new row's own index first, then any earlier row that
-  // would now get the same name.
-  std::vector<std::size_t> Add(const std::string& path);
+  // Adds the row of a probed file. Returns the rows whose problem changed by
+  // it: the new row's own index first, then any earlier row that would now
+  // get the same name.
+  std::vector<std::size_t> Add(platform::ProbedFile file);
 
   const std::vector<PlannedFile>& rows() const { return rows_; }
 
@@ -47,15 +47,11 @@ class BatchPlan {
   RenameOutcome Rename(std::size_t index) const;
 
  private:
-  void Probe(PlannedFile& row);
+  void Propose(PlannedFile& row) const;
 
   const PathSyntax& syntax_;
   const CodecTable& table_;
-  const platform::AviReader& avi_;
   std::vector<PlannedFile> rows_;
-  // Each folder's last pinned row, whose hold on the folder the next file
-  // there shares.
-  std::unordered_map<std::string, std::size_t> folder_rows_;
   // Each new path's first row.
   std::unordered_map<std::string, std::size_t> targets_;
 };

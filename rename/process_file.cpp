@@ -6,20 +6,16 @@
 
 namespace kadotag {
 
-FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
-                       int position, int count, const CodecTable& table,
-                       const platform::AviReader& avi, FrontEnd& front_end,
-                       std::optional<platform::PinnedFile>& pin) {
-  // The file is pinned for its whole turn, so Yes renames what was shown.
-  pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
-  const std::optional<platform::PinnedFile>& file = pin;
-  const std::optional<platform::AviFacts> read =
-      file ? avi.Facts(*file) : std::nullopt;
-  if (!read) {
+FileResult ProcessFile(const PathSyntax& syntax,
+                       const platform::ProbedFile& file, int position,
+                       int count, const CodecTable& table,
+                       FrontEnd& front_end) {
+  const std::string& path = file.path;
+  if (!file.facts || !file.pinned) {
     front_end.Warn(path, FileProblem::kCannotOpen);
     return FileResult::kFailed;
   }
-  const platform::AviFacts& facts = *read;
+  const platform::AviFacts& facts = *file.facts;
 
   const std::string codec_name =
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
@@ -40,8 +36,8 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
       return FileResult::kCancel;
     case Answer::kYes: {
       std::string reason;
-      if (!platform::RenameNoReplace(*file, TargetPath(syntax, path, new_name),
-                                     &reason)) {
+      if (!platform::RenameNoReplace(
+              *file.pinned, TargetPath(syntax, path, new_name), &reason)) {
         front_end.WarnRenameFailed(path, reason);
         return FileResult::kFailed;
       }
