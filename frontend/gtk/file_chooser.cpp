@@ -47,6 +47,12 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(
   gtk_file_filter_add_pattern(all, "*");
   gtk_file_chooser_add_filter(chooser, all);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  // Where the program was started: the home folder from a menu, the folder
+  // at hand from a terminal.
+  if (gchar* const here = g_get_current_dir()) {
+    gtk_file_chooser_set_current_folder(chooser, here);
+    g_free(here);
+  }
 
   std::vector<std::string> chosen;
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));

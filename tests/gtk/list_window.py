@@ -221,6 +221,27 @@ def test_keys(check):
     check("c.avi" in os.listdir(w), "Escape renamed")
 
 
+def test_long_and_odd_names_keep_the_window_size(check):
+    long_name = "x" * 200 + ".avi"
+    widths = []
+    for name, files in (("short", {"a.avi": "xvid"}),
+                        ("long", {long_name: "xvid", "e\x1b.avi": "xvid"})):
+        w = folder_of(name, files)
+        run, window = start([w])
+        window.wait_for("the list", listed)
+        widths.append(window.accessible.get_extents(
+            Atspi.CoordType.SCREEN).width)
+        if name == "long":
+            # Whole, and escaped as the terminal shows them.
+            check([r[2] for r in window.rows()] == ["e\\x1B.avi", long_name],
+                  f"names {[r[2] for r in window.rows()]}")
+            check(window.rows()[1][6] == "x" * 200 + TAG + ".avi",
+                  f"new name {window.rows()[1][6]!r}")
+        window.click("Cancel")
+        ended(run)
+    check(widths[0] == widths[1], f"window widths {widths}")
+
+
 def test_nothing_found(check):
     w = folder_of("empty", {"notes.txt": b"x"})
     run, window = start([w])
@@ -233,16 +254,11 @@ def test_nothing_found(check):
 
 def test_chooser(check):
     w = folder_of("chooser", {"a.avi": "xvid", "b.avi": "xvid"})
-    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV)
+    # It opens in the folder it was started in.
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
     chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
     check(chooser.get_name() == "Choose AVI Files or a Folder — Kadotag",
           f"chooser {chooser.get_name()!r}")
-    time.sleep(pilot.KEY_QUIET)
-    wid = run._x_window()
-    # Typed as a location: the folder, searched whole.
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "ctrl+l",
-                    "type", "--delay", "20", w + "/"], check=True, timeout=30)
-    time.sleep(0.5)
     search = [b for b in pilot.descendants(chooser)
               if b.get_role() == Atspi.Role.PUSH_BUTTON
               and b.get_name() == "Search Folder"]
