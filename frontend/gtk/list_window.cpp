@@ -119,21 +119,26 @@ class ListSearch : public SearchProgress {
   std::size_t avi_files_ = 0;
 };
 
-GtkWidget* AddTextColumn(GtkTreeView* tree, const char* title, int column,
-                         bool ellipsize, int width_chars) {
+// Columns of a fixed width (the user may drag it): the list then measures
+// no row's text, which keeps a batch of many thousand rows quick to fill.
+void AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column, int width,
+                 bool expand) {
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, width);
+  gtk_tree_view_column_set_resizable(column, TRUE);
+  gtk_tree_view_column_set_expand(column, expand);
+  gtk_tree_view_append_column(tree, column);
+}
+
+void AddTextColumn(GtkTreeView* tree, const char* title, int column, int width,
+                   bool expand) {
   GtkCellRenderer* const cell = gtk_cell_renderer_text_new();
-  if (ellipsize) {
-    // Long names lose their middle, never their start or their extension.
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, "width-chars",
-                 width_chars, nullptr);
-  }
-  GtkTreeViewColumn* const view_column =
-      gtk_tree_view_column_new_with_attributes(title, cell, "text", column,
-                                               nullptr);
-  gtk_tree_view_column_set_resizable(view_column, TRUE);
-  gtk_tree_view_column_set_expand(view_column, ellipsize);
-  gtk_tree_view_append_column(tree, view_column);
-  return GTK_WIDGET(tree);
+  // Long names lose their middle, never their start or their extension.
+  g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
+  AppendFixed(tree,
+              gtk_tree_view_column_new_with_attributes(title, cell, "text",
+                                                       column, nullptr),
+              width, expand);
 }
 
 GtkList::GtkList(std::string about) : about_(std::move(about)) {
@@ -166,15 +171,17 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   atk_object_set_name(gtk_widget_get_accessible(tree_), Translate("AVI files"));
   GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
   g_signal_connect(toggle, "toggled", G_CALLBACK(Toggled), this);
-  gtk_tree_view_append_column(
-      tree, gtk_tree_view_column_new_with_attributes(
-                Translate("Rename"), toggle, "active", kChecked, "activatable",
-                kCheckable, "sensitive", kCheckable, nullptr));
-  AddTextColumn(tree, Translate("Name"), kName, true, 18);
-  AddTextColumn(tree, Translate("Folder"), kFolder, true, 14);
-  AddTextColumn(tree, Translate("Frame size"), kSize, false, 0);
-  AddTextColumn(tree, Translate("Codec"), kCodec, false, 0);
-  AddTextColumn(tree, Translate("New name"), kNewName, true, 24);
+  AppendFixed(tree,
+              gtk_tree_view_column_new_with_attributes(
+                  Translate("Rename"), toggle, "active", kChecked,
+                  "activatable", kCheckable, "sensitive", kCheckable, nullptr),
+              70, false);
+  AddTextColumn(tree, Translate("Name"), kName, 200, true);
+  AddTextColumn(tree, Translate("Folder"), kFolder, 160, true);
+  AddTextColumn(tree, Translate("Frame size"), kSize, 90, false);
+  AddTextColumn(tree, Translate("Codec"), kCodec, 160, false);
+  AddTextColumn(tree, Translate("New name"), kNewName, 240, true);
+  gtk_tree_view_set_fixed_height_mode(tree, TRUE);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
   gtk_tree_view_set_enable_search(tree, FALSE);
   scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
@@ -333,13 +340,24 @@ bool GtkList::Show(std::size_t index, const ListedFile& file) {
   return !closed_;
 }
 
+void SetLabel(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_BUTTON(widget)) {
+    if (text == gtk_button_get_label(GTK_BUTTON(widget))) return;
+    gtk_button_set_label(GTK_BUTTON(widget), text.c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(widget), TRUE);
+  } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
+    gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+  }
+}
+
 void GtkList::UpdateCounts() {
   const std::string label =
       checked_ == 1
           ? std::string(Translate("_Rename 1 File"))
           : FillIn(Translate("_Rename %s Files"), {std::to_string(checked_)});
-  gtk_button_set_label(GTK_BUTTON(rename_), label.c_str());
-  gtk_button_set_use_underline(GTK_BUTTON(rename_), TRUE);
+  // Set only when they change: each setting lays the window out anew,
+  // which a list of many thousand rows can't pay per row.
+  SetLabel(GTK_WIDGET(rename_), label);
   gtk_widget_set_sensitive(rename_, stage_ == Stage::kChoosing && checked_ > 0);
   if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
   std::string secondary;
@@ -347,7 +365,7 @@ void GtkList::UpdateCounts() {
     secondary = FillIn(Translate("Files that can't be renamed: %s"),
                        {std::to_string(flagged_)});
   }
-  gtk_label_set_text(GTK_LABEL(secondary_), secondary.c_str());
+  SetLabel(secondary_, secondary);
 }
 
 void GtkList::Toggle(GtkTreeIter* iter) {
