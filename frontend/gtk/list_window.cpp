@@ -154,11 +154,13 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_container_set_border_width(GTK_CONTAINER(box), 12);
   primary_ = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(primary_), 0);
-  PangoAttrList* const bold = pango_attr_list_new();
+  ShowTextAsIs(GTK_LABEL(primary_));
+  // The primary text stands out, as a dialog's does.
+  PangoAttrList* const bold =
+      pango_attr_list_copy(gtk_label_get_attributes(GTK_LABEL(primary_)));
   pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
   gtk_label_set_attributes(GTK_LABEL(primary_), bold);
   pango_attr_list_unref(bold);
-  ShowTextAsIs(GTK_LABEL(primary_));
   secondary_ = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
