@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,11 @@ bool IsFolder(const std::string& path) {
   return attributes && (*attributes & platform::kAttrDirectory) != 0;
 }
 
-bool IsFile(const std::string& path) {
+// Whether path names a file; where it names nothing, why.
+ErrorOr<bool> IsFile(const std::string& path) {
   const auto entry = platform::FindEntry(path, platform::kMaskAll);
-  return entry && (entry->attributes & platform::kAttrDirectory) == 0;
+  if (!entry) return entry.error();
+  return (entry->attributes & platform::kAttrDirectory) == 0;
 }
 
 // Where the codec table may lie, in the order they count: the user's own
@@ -132,6 +135,12 @@ platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
                             : platform::Outcome::kDone;
 }
 
+void Print(std::FILE* stream, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
 }  // namespace
 
 int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
@@ -142,6 +151,9 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
       CodecTableInUse(table_places), help.without_arguments,
       help.exit_status_two, help.ways, help.way_help, std::move(arguments));
   if (command_line.answered) {
+    // Where the system has a terminal for the answer; else they are empty.
+    Print(stdout, command_line.output);
+    Print(stderr, command_line.error_output);
     return platform::ExitStatus(*command_line.answered);
   }
   return platform::ExitStatus(ProcessBatch(front_end, command_line.paths,
@@ -164,11 +176,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return ProcessBatch(front_end, *chosen, table_places, way);
   }
 
-  CodecTable codec_table;
   WorkList work_list;
-
-  if (!LoadCodecTable(table_path, codec_table)) {
-    front_end.ShowCodecTableError(table_places);
+  const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
+  if (!codec_table) {
+    front_end.ShowCodecTableError(table_places, codec_table.error());
     return platform::Outcome::kNoCodecTable;
   }
 
@@ -183,10 +194,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     if (IsFolder(path)) {
       CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
                       collected, progress.get());
-    } else if (IsFile(path)) {
+    } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
-      front_end.ReportMissingPath(argument);
+      front_end.ReportMissingPath(argument, file.error());
       outcome = platform::Outcome::kFileFailed;
     }
     if (progress->cancelled()) return outcome;
@@ -195,9 +206,9 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
 
   if (list) {
     return Worse(outcome,
-                 ListBatch(syntax, work_list, codec_table, paths, *list));
+                 ListBatch(syntax, work_list, *codec_table, paths, *list));
   }
-  return Worse(outcome, AskEach(syntax, work_list, codec_table, front_end));
+  return Worse(outcome, AskEach(syntax, work_list, *codec_table, front_end));
 }
 
 }  // namespace kadotag

@@ -67,9 +67,13 @@ class FakeList : public BatchList {
     return choose;
   }
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override {
-    events.push_back(
-        std::to_string(index) +
-        (outcome.renamed ? " renamed" : " failed: " + outcome.reason));
+    // A failure without a reason of the system's: the file has changed.
+    std::string event = std::to_string(index) + " renamed";
+    if (!outcome.renamed) {
+      event = std::to_string(index) + " failed: " +
+              (outcome.reason ? outcome.reason.message() : "changed");
+    }
+    events.push_back(event);
   }
   void Finish(const BatchSummary& s) override {
     events.push_back("summary " + std::to_string(s.renamed) + "/" +
@@ -121,11 +125,12 @@ class ListFrontEnd : public FrontEnd {
     ADD_FAILURE() << "a listed batch asks no question";
     return Answer::kNo;
   }
-  void Warn(const std::string&, FileProblem) override {}
+  void Warn(const std::string&, FileProblem, std::error_code) override {}
   void ShowAbout(const std::string&) override {}
-  void ShowCodecTableError(const std::vector<std::string>&) override {}
+  void ShowCodecTableError(const std::vector<std::string>&,
+                           std::error_code) override {}
   void ShowStopped() override {}
-  void ReportMissingPath(const std::string&) override {}
+  void ReportMissingPath(const std::string&, std::error_code) override {}
   std::unique_ptr<SearchProgress> StartSearch() override {
     return std::make_unique<NoSearch>();
   }
@@ -230,8 +235,7 @@ TEST_F(ListBatchTest, AFileChangedAfterItWasListedIsRefusedWithAReason) {
   EXPECT_EQ(Run(list), Outcome::kFileFailed);
   fs::permissions(root_ / "d", fs::perms::owner_write, fs::perm_options::add);
   ASSERT_EQ(list.events.size(), 3u);
-  EXPECT_EQ(list.events[0].rfind("0 failed: ", 0), 0u) << list.events[0];
-  EXPECT_GT(list.events[0].size(), std::string("0 failed: ").size());
+  EXPECT_EQ(list.events[0], "0 failed: changed");
   // Root may write anywhere: there the rename goes through.
   if (::geteuid() != 0) {
     EXPECT_EQ(list.events[1], "1 failed: Permission denied");

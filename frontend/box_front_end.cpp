@@ -1,6 +1,5 @@
 #include "frontend/box_front_end.h"
 
-#include "platform/conventions.h"
 #include "platform/text.h"
 #include "rename/proposal.h"
 
@@ -23,22 +22,18 @@ Answer BoxFrontEnd::Ask(const Proposal& proposal) {
                  QuestionCaption(proposal));
 }
 
-void BoxFrontEnd::Warn(const std::string& path, FileProblem problem) {
-  const char* const message =
-      problem == FileProblem::kCannotOpen
-          ? platform::Translate(
-                "The file cannot be opened.\n"
-                "It may not be an AVI file.")
-          : platform::Translate("The file could not be renamed.");
-  ShowBox(BoxKind::kWarning, platform::ForDisplay(path) + "\n\n" + message,
-          platform::Translate("Warning"));
-}
-
-void BoxFrontEnd::WarnRenameFailed(const std::string& path,
-                                   const std::string& reason) {
-  std::string text = platform::ForDisplay(path) + "\n\n" +
-                     platform::Translate("The file could not be renamed.");
-  if (!reason.empty()) text += "\n" + platform::ForDisplay(reason);
+void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
+                       std::error_code reason) {
+  std::string text =
+      platform::ForDisplay(path) + "\n\n" +
+      (problem == FileProblem::kCannotOpen
+           ? platform::Translate("The file cannot be opened.\n"
+                                 "It may not be an AVI file.")
+           : platform::Translate("The file could not be renamed."));
+  if (problem == FileProblem::kCannotRename) {
+    const std::string why = RenameFailureText(reason);
+    if (!why.empty()) text += "\n" + platform::ForDisplay(why);
+  }
   ShowBox(BoxKind::kWarning, text, platform::Translate("Warning"));
 }
 
@@ -46,10 +41,10 @@ void BoxFrontEnd::ShowAbout(const std::string& text) {
   ShowBox(BoxKind::kInformation, text, platform::Translate("Kadotag - About"));
 }
 
-void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>& places) {
+void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>&,
+                                      std::error_code) {
   ShowBox(BoxKind::kError,
-          platform::Translate("Codec.txt was not found. Kadotag ends.") +
-              platform::PlacesLookedAtText(places),
+          platform::Translate("Codec.txt was not found. Kadotag ends."),
           platform::Translate("Error"));
 }
 

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "frontend/front_end.h"
+#include "app/front_end.h"
 
 namespace kadotag {
 
@@ -20,11 +21,12 @@ enum class BoxKind {
 class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;
-  void Warn(const std::string& path, FileProblem problem) override;
-  void WarnRenameFailed(const std::string& path,
-                        const std::string& reason) override;
+  void Warn(const std::string& path, FileProblem problem,
+            std::error_code reason) override;
   void ShowAbout(const std::string& text) override;
-  void ShowCodecTableError(const std::vector<std::string>& places) override;
+  // Says the table was not found, whatever the reason.
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
   void ShowStopped() override;
 
  protected:
@@ -32,6 +34,12 @@ class BoxFrontEnd : public FrontEnd {
   // it could not be put; the other kinds answer nothing that counts.
   virtual Answer ShowBox(BoxKind kind, const std::string& text,
                          const std::string& caption) = 0;
+  // Why a rename failed, as the warning's last line; empty where the
+  // program says no more than that it failed.
+  virtual std::string RenameFailureText(std::error_code reason) const {
+    (void)reason;
+    return {};
+  }
 };
 
 // The question's text and caption, as every program shows them.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_end.h"
+#include "app/front_end.h"
 
 namespace kadotag {
 

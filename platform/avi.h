@@ -28,17 +28,18 @@ class AviReader {
   AviReader& operator=(const AviReader&) = delete;
 
   // The frame size and the first video stream's FourCC of the very file
-  // that was pinned; nothing when it is no longer that file or when any of
+  // that was pinned; fails when it is no longer that file or when any of
   // them can't be read.
-  std::optional<AviFacts> Facts(const PinnedFile& file) const;
+  ErrorOr<AviFacts> Facts(const PinnedFile& file) const;
 };
 
 // One file's turn as the probe found it: the very file pinned for its
-// rename, and its facts; neither when it is no AVI file that can be read.
+// rename, and its facts; neither, but the reason, when it is no AVI file
+// that can be read.
 struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
-  std::optional<AviFacts> facts;
+  ErrorOr<AviFacts> facts = std::error_code();
 };
 
 // The files of one batch probed in the order of their turns, from

@@ -48,7 +48,7 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   PlannedFile row;
   row.path = std::move(file.path);
   row.pin = std::move(file.pinned);
-  row.facts_read = file.facts.has_value();
+  row.facts_read = static_cast<bool>(file.facts);
   if (file.facts) row.facts = std::move(*file.facts);
   Propose(row);
   std::vector<std::size_t> changed{index};
@@ -87,8 +87,10 @@ RenameOutcome BatchPlan::Rename(std::size_t index) const {
   const PlannedFile& row = rows_[index];
   RenameOutcome outcome;
   if (row.problem != RowProblem::kNone || !row.pin) return outcome;
-  outcome.renamed = platform::RenameNoReplace(
-      *row.pin, TargetPath(syntax_, row.path, row.new_name), &outcome.reason);
+  const ErrorOr<Done> renamed = platform::RenameNoReplace(
+      *row.pin, TargetPath(syntax_, row.path, row.new_name));
+  outcome.renamed = static_cast<bool>(renamed);
+  outcome.reason = renamed.error();
   return outcome;
 }
 

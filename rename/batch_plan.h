@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/path_syntax.h"
-#include "frontend/front_end.h"
 #include "platform/avi.h"
 #include "platform/files.h"
 #include "rename/codec_table.h"
+#include "rename/listed_file.h"
 
 namespace kadotag {
 

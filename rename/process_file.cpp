@@ -9,10 +9,10 @@ namespace kadotag {
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
                        int count, const CodecTable& table,
-                       FrontEnd& front_end) {
+                       FileQuestions& questions) {
   const std::string& path = file.path;
   if (!file.facts || !file.pinned) {
-    front_end.Warn(path, FileProblem::kCannotOpen);
+    questions.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
   const platform::AviFacts& facts = *file.facts;
@@ -31,18 +31,17 @@ FileResult ProcessFile(const PathSyntax& syntax,
   proposal.position = position;
   proposal.count = count;
 
-  switch (front_end.Ask(proposal)) {
+  switch (questions.Ask(proposal)) {
     case Answer::kCancel:
       return FileResult::kCancel;
-    case Answer::kYes: {
-      std::string reason;
-      if (!platform::RenameNoReplace(
-              *file.pinned, TargetPath(syntax, path, new_name), &reason)) {
-        front_end.WarnRenameFailed(path, reason);
+    case Answer::kYes:
+      if (const ErrorOr<Done> renamed = platform::RenameNoReplace(
+              *file.pinned, TargetPath(syntax, path, new_name));
+          !renamed) {
+        questions.Warn(path, FileProblem::kCannotRename, renamed.error());
         return FileResult::kFailed;
       }
       return FileResult::kRenamed;
-    }
     case Answer::kNo:
       break;
   }

@@ -15,7 +15,10 @@ class GtkFrontEnd : public BoxFrontEnd {
   GtkFrontEnd();
 
   HelpLines Help() const override;
-  void ReportMissingPath(const std::string& path) override;
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
+  void ReportMissingPath(const std::string& path,
+                         std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
   std::unique_ptr<BatchList> StartList(platform::BatchWay way,
                                        const std::string& about) override;
@@ -25,6 +28,7 @@ class GtkFrontEnd : public BoxFrontEnd {
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
+  std::string RenameFailureText(std::error_code reason) const override;
 };
 
 }  // namespace kadotag::frontend

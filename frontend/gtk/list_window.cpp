@@ -14,6 +14,7 @@
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
+#include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "frontend/search_count.h"
 #include "platform/conventions.h"
@@ -498,7 +499,8 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   const std::string text =
       outcome.renamed
           ? FillIn(Translate("Renamed: %s"), {name != nullptr ? name : ""})
-          : FillIn(Translate("Failed: %s"), {Shown(outcome.reason)});
+          : FillIn(Translate("Failed: %s"),
+                   {Shown(RenameFailureReason(outcome.reason))});
   g_free(name);
   gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
                      text.c_str(), -1);

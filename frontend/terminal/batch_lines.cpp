@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fill_in.h"
+#include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "frontend/terminal/terminal_front_end.h"
 #include "platform/text.h"
@@ -73,7 +74,8 @@ class TerminalList : public BatchList {
     } else {
       PrintError(row.path + ": " +
                  platform::Translate("The file could not be renamed.") + " " +
-                 platform::ForDisplay(outcome.reason) + "\n");
+                 platform::ForDisplay(RenameFailureReason(outcome.reason)) +
+                 "\n");
     }
     reported_ = index + 1;
   }

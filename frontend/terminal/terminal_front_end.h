@@ -15,7 +15,10 @@ class TerminalFrontEnd : public BoxFrontEnd {
   TerminalFrontEnd();
 
   HelpLines Help() const override;
-  void ReportMissingPath(const std::string& path) override;
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
+  void ReportMissingPath(const std::string& path,
+                         std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
   std::unique_ptr<BatchList> StartList(platform::BatchWay way,
                                        const std::string& about) override;
@@ -24,6 +27,7 @@ class TerminalFrontEnd : public BoxFrontEnd {
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
+  std::string RenameFailureText(std::error_code reason) const override;
 };
 
 }  // namespace kadotag::frontend

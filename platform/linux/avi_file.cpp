@@ -11,6 +11,7 @@
 #include "media/riff_avi.h"
 #include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/linux/last_error.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 
@@ -56,14 +57,16 @@ class HeadCachedFile {
 AviReader::AviReader() = default;
 AviReader::~AviReader() = default;
 
-std::optional<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
+ErrorOr<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
   const PinnedFile::Impl& pin = pinned.impl();
   // Should anything else take the file's place after the pin, it is not
   // opened: a FIFO or a device is never opened at all.
   struct stat st;
   const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
-  if (!fd.valid() || st.st_dev != pin.device || st.st_ino != pin.inode) {
-    return std::nullopt;
+  if (!fd.valid()) return LastError();
+  // No reason of the system's: another file has taken its place.
+  if (st.st_dev != pin.device || st.st_ino != pin.inode) {
+    return std::error_code();
   }
   const HeadCachedFile file(fd.get());
   const auto header =
@@ -73,7 +76,7 @@ std::optional<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
   // A longer format (palette, codec data) gives its first 40 bytes.
   if (!header || !header->has_video ||
       header->video_format.size() < kFormatBytes) {
-    return std::nullopt;
+    return std::error_code();  // no AVI file with video
   }
   AviFacts facts;
   facts.width = static_cast<int32_t>(header->width);
