@@ -18,10 +18,12 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
 
 // The batch over the paths of the command line, in their order, with the
 // codec table at the first of table_places that holds anything (the last
-// when none does); with no paths, the about text.
-platform::Outcome ProcessBatch(FrontEnd& front_end,
-                               const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places,
-                               RenameJournal* journal = nullptr);
+// when none does); with no paths, the about text. way: as the command line
+// asked. Renames are recorded in journal, where the program keeps one.
+platform::Outcome ProcessBatch(
+    FrontEnd& front_end, const std::vector<std::string>& paths,
+    const std::vector<std::string>& table_places,
+    platform::BatchWay way = platform::BatchWay::kUsual,
+    RenameJournal* journal = nullptr);
 
 }  // namespace kadotag

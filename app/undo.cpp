@@ -2,7 +2,8 @@
 
 namespace kadotag {
 
-platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal) {
+platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                                platform::BatchWay way) {
   const LastBatch last = journal.ReadLastBatch();
   if (!last.problem.empty()) front_end.ShowJournalProblem(last.problem);
   if (last.unreadable) return platform::Outcome::kFileFailed;
@@ -27,7 +28,9 @@ platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal) {
       outcome = platform::Outcome::kFileFailed;
       continue;
     }
-    const Answer answer = front_end.AskReversal(proposal);
+    const Answer answer = way == platform::BatchWay::kYes
+                              ? Answer::kYes
+                              : front_end.AskReversal(proposal);
     if (answer == Answer::kCancel) {
       front_end.ShowStopped();
       break;

@@ -10,6 +10,9 @@ namespace kadotag {
 // taken back yet: each rename is offered to front_end, and done only while
 // the new name still holds the very file that was renamed and the old name
 // is free. Those that can't be taken back are shown with their reason.
-platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal);
+// way kYes takes back each one that can be without a question.
+platform::Outcome UndoLastBatch(
+    FrontEnd& front_end, RenameJournal& journal,
+    platform::BatchWay way = platform::BatchWay::kUsual);
 
 }  // namespace kadotag

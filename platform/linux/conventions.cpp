@@ -53,9 +53,10 @@ int ExitStatus(Outcome outcome) {
 
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two,
+                            const std::string& exit_status_two, unsigned ways,
+                            const std::string& way_help,
                             std::vector<std::string> arguments) {
-  Options options = ParseOptions(arguments);
+  Options options = ParseOptions(arguments, ways);
   const std::string program = program_invocation_short_name;
   // The codec table lies beside the program: a table path without the
   // program's folder would name one in whatever folder the run started in.
@@ -74,11 +75,13 @@ CommandLine ReadCommandLine(const std::string& table_path,
     case Options::Request::kRun: {
       CommandLine run;
       run.paths = std::move(options.paths);
+      run.way = options.way;
       return run;
     }
     case Options::Request::kUndo: {
       CommandLine undo;
       undo.undo = true;
+      undo.way = options.way;
       return undo;
     }
     case Options::Request::kHelp: {
@@ -93,6 +96,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "name, and renames it when the answer is yes.\n"
                     "%s"
                     "\n"
+                    "%s"
                     "  -h, --help     show this help and exit\n"
                     "      --version  show the version and exit\n"
                     "      --undo     take back the last batch that renamed "
@@ -104,7 +108,11 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "\n"
                     "Each question is answered with Yes (rename), No "
                     "(skip, the default)\n"
-                    "or Cancel (stop the batch).\n"
+                    "or Cancel (stop the batch). A run that renames or "
+                    "skips files\n"
+                    "ends with a line on standard error that counts the "
+                    "files renamed,\n"
+                    "skipped and failed.\n"
                     "\n"
                     "Codec table in use: %s\n"
                     "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
@@ -127,8 +135,8 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "  1  a file could not be opened or renamed, or a "
                     "named path did not exist\n"
                     "%s"),
-          {program, without_arguments, TableShown(table_path), JournalShown(),
-           exit_status_two});
+          {program, without_arguments, way_help, TableShown(table_path),
+           JournalShown(), exit_status_two});
       return answer;
     }
     case Options::Request::kVersion: {
@@ -140,6 +148,13 @@ CommandLine ReadCommandLine(const std::string& table_path,
     case Options::Request::kUsageError: {
       CommandLine answer;
       answer.answered = Outcome::kUsageError;
+      if (options.dry_run_with_undo) {
+        answer.error_output =
+            FillIn(Translate("%s: --undo can't be a dry run\n"
+                             "Try '%s --help' for more information.\n"),
+                   {program, program});
+        return answer;
+      }
       if (options.path_with_undo) {
         answer.error_output =
             FillIn(Translate("%s: --undo takes no file or folder: '%s'\n"

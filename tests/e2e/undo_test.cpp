@@ -280,6 +280,25 @@ TEST(Undo, AJournalPastItsBoundKeepsItsNewestBatchesWhole) {
   EXPECT_EQ(box.Files(), (Files{"a.avi"}));
 }
 
+TEST(Undo, RenamesOfTheWholeListAreRecordedAndYesTakesThemAllBack) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  ASSERT_EQ(box.Run({"-y", box.work()}, {}).exit_code, 0);
+  ASSERT_EQ(box.Files(), (Files{"a" + kXvid, "b" + kXvid}));
+
+  const RunResult run = box.Run({"--undo", "-y"}, {}, {}, kEnglish);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Count(run.output, "Kadotag - Undo ("), 0u) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi"}));
+
+  // A dry run renames nothing, so it records nothing to take back.
+  ASSERT_EQ(box.Run({"-n", box.work()}, {}).exit_code, 0);
+  EXPECT_EQ(box.Run({"--undo", "-n"}, {}, {}, kEnglish).exit_code, 2);
+  EXPECT_EQ(Undo(box, "y\n").output,
+            "[information] Kadotag - Undo\n" + kNothingToUndo + "\n\n");
+}
+
 TEST(Undo, UndoTakesNoPathsAndTheHelpTellsWhereTheJournalLies) {
   Sandbox box;
   RunResult run = box.Run({"--undo", "a.avi"}, {}, {}, kEnglish);
