@@ -201,13 +201,18 @@ TEST(Undo, ADamagedJournalIsReportedAndWhatCanBeReadStillCounts) {
 }
 
 TEST(Undo, AJournalThatCannotBeWrittenIsToldOnceBeforeTheFirstRename) {
+  const Files asked = {"a.avi", "b.avi"};
+  const Files listed = {"-y", "a.avi", "b.avi"};
   struct Case {
     const char* what;
+    Files arguments;
     std::string answers;
     Files after;
   } cases[] = {
-      {"go on", "y\ny\ny\n", {"a" + kXvid, "b" + kXvid}},
-      {"stop", "y\nn\ny\n", {"a.avi", "b.avi"}},
+      {"go on", asked, "y\ny\ny\n", {"a" + kXvid, "b" + kXvid}},
+      {"stop", asked, "y\nn\ny\n", {"a.avi", "b.avi"}},
+      {"go on with -y", listed, "y\n", {"a" + kXvid, "b" + kXvid}},
+      {"stop with -y", listed, "n\n", {"a.avi", "b.avi"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,7 +223,7 @@ TEST(Undo, AJournalThatCannotBeWrittenIsToldOnceBeforeTheFirstRename) {
     box.Write("state-file", "");
     const Environment env = {{"LANGUAGE", std::nullopt},
                              {"XDG_STATE_HOME", box.work() + "/state-file"}};
-    const RunResult run = box.Run({"a.avi", "b.avi"}, c.answers, {}, env);
+    const RunResult run = box.Run(c.arguments, c.answers, {}, env);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(Count(run.output, "The rename journal cannot be written:\n" +
                                     box.work() +
@@ -226,8 +231,10 @@ TEST(Undo, AJournalThatCannotBeWrittenIsToldOnceBeforeTheFirstRename) {
               1u)
         << run.output;
     // Asked after the first Yes, before its rename.
-    EXPECT_LT(run.output.find("Kadotag (1/2)"),
-              run.output.find("[question] Rename journal"));
+    if (c.arguments == asked) {
+      EXPECT_LT(run.output.find("Kadotag (1/2)"),
+                run.output.find("[question] Rename journal"));
+    }
     box.Write("state-file", "");
     Files after = c.after;
     after.push_back("state-file");
