@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "app/about.h"
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
-#include "platform/avi.h"
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/video.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"
 
@@ -78,7 +78,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kDone;
   }
 
-  const platform::AviReader avi;
+  const platform::VideoReader video;
   CodecTable codec_table;
   WorkList work_list;
 
@@ -93,8 +93,8 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
-      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                      collected, progress.get());
+      CollectVideoFiles(syntax, ResolveLongPath(syntax, path), work_list,
+                        collected, progress.get());
     } else if (IsFile(path)) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
@@ -119,7 +119,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
       if (++ahead_position > position) read_ahead.Expect(*ahead);
     }
     const FileResult result = ProcessFile(syntax, path, position, count,
-                                          codec_table, avi, front_end, pin);
+                                          codec_table, video, front_end, pin);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
 #include "platform/process.h"
 
@@ -42,7 +42,7 @@ class CollectTest : public ::testing::Test {
   std::vector<std::string> Collect(const std::string& folder) const {
     WorkList list;
     Collected collected;
-    CollectAviFiles(syntax_, folder, list, collected);
+    CollectVideoFiles(syntax_, folder, list, collected);
     // The order is the work list's own business; compare the set of paths.
     std::vector<std::string> paths(list.begin(), list.end());
     std::sort(paths.begin(), paths.end());

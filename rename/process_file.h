@@ -5,8 +5,8 @@
 
 #include "base/path_syntax.h"
 #include "frontend/front_end.h"
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 #include "rename/codec_table.h"
 
 namespace kadotag {
@@ -21,7 +21,7 @@ enum class FileResult { kDone, kFailed, kCancel };
 // share, and goes out holding this file's, if it could be pinned.
 FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
                        int position, int count, const CodecTable& table,
-                       const platform::AviReader& avi, FrontEnd& front_end,
+                       const platform::VideoReader& video, FrontEnd& front_end,
                        std::optional<platform::PinnedFile>& pin);
 
 }  // namespace kadotag

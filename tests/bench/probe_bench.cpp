@@ -4,11 +4,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 
 int main() {
-  const kadotag::platform::AviReader avi;
+  const kadotag::platform::VideoReader avi;
   long probed = 0;
   long failed = 0;
   for (std::string path; std::getline(std::cin, path);) {

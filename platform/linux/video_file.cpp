@@ -1,0 +1,71 @@
+// The facts of a video file on Linux, from the portable readers: AVI, ISO
+// base media and Matroska, told apart by the file's first bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "media/container.h"
+#include "platform/files.h"
+#include "platform/linux/pinned_file.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/video.h"
+
+namespace kadotag::platform {
+namespace {
+
+std::optional<VideoContainer> ContainerKind(media::Container container) {
+  switch (container) {
+    case media::Container::kRiffAvi:
+      return VideoContainer::kAvi;
+    case media::Container::kIsoBmff:
+      return VideoContainer::kIsoBmff;
+    case media::Container::kMatroska:
+      return VideoContainer::kMatroska;
+    case media::Container::kUnknown:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+VideoReader::VideoReader() = default;
+VideoReader::~VideoReader() = default;
+
+std::optional<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
+  const PinnedFile::Impl& pin = pinned.impl();
+  // Should anything else take the file's place after the pin, it is not
+  // opened: a FIFO or a device is never opened at all.
+  struct stat st;
+  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
+  if (!fd.valid() || st.st_dev != pin.device || st.st_ino != pin.inode) {
+    return std::nullopt;
+  }
+  const int file = fd.get();
+  const auto read = media::ReadVideoFacts([file](uint64_t offset, char* buffer,
+                                                 std::size_t size) {
+    for (;;) {
+      const ssize_t n = ::pread(file, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return std::size_t{0};
+    }
+  });
+  if (!read) return std::nullopt;
+  const std::optional<VideoContainer> container =
+      ContainerKind(read->container);
+  if (!container) return std::nullopt;
+  VideoFacts facts;
+  facts.width = static_cast<int32_t>(read->width);
+  facts.height = static_cast<int32_t>(read->height);
+  facts.codec = read->codec;
+  facts.container = *container;
+  return facts;
+}
+
+std::vector<std::string> CollectedExtensions() {
+  return {".avi", ".mp4", ".m4v", ".mov", ".mkv", ".webm"};
+}
+
+}  // namespace kadotag::platform
