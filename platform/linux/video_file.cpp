@@ -44,14 +44,20 @@ std::optional<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
     return std::nullopt;
   }
   const int file = fd.get();
-  const auto read = media::ReadVideoFacts([file](uint64_t offset, char* buffer,
-                                                 std::size_t size) {
-    for (;;) {
-      const ssize_t n = ::pread(file, buffer, size, static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return std::size_t{0};
-    }
-  });
+  // A read that ends short is taken for the end of the file only once a
+  // read there answers nothing; past the size the file had when it was
+  // opened, that answer needs no call.
+  const uint64_t file_size = static_cast<uint64_t>(st.st_size);
+  const auto read = media::ReadVideoFacts(
+      [file, file_size](uint64_t offset, char* buffer, std::size_t size) {
+        if (offset >= file_size) return std::size_t{0};
+        for (;;) {
+          const ssize_t n =
+              ::pread(file, buffer, size, static_cast<off_t>(offset));
+          if (n >= 0) return static_cast<std::size_t>(n);
+          if (errno != EINTR) return std::size_t{0};
+        }
+      });
   if (!read) return std::nullopt;
   const std::optional<VideoContainer> container =
       ContainerKind(read->container);
