@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,9 +18,6 @@
 
 namespace kadotag {
 namespace {
-
-// Files whose headers are read ahead of their question.
-constexpr int kReadAhead = 4;
 
 bool IsFolder(const std::string& path) {
   const auto attributes = platform::Attributes(path);
@@ -78,7 +76,6 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kDone;
   }
 
-  const platform::VideoReader video;
   CodecTable codec_table;
   WorkList work_list;
 
@@ -107,19 +104,14 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
 
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
-  platform::FileReadAhead read_ahead;
-  auto ahead = work_list.begin();
-  int ahead_position = 0;
-  std::optional<platform::PinnedFile> pin;
-  for (const std::string& path : work_list) {
-    ++position;
-    // The next files' headers are read while this file's question waits.
-    for (; ahead != work_list.end() && ahead_position < position + kReadAhead;
-         ++ahead) {
-      if (++ahead_position > position) read_ahead.Expect(*ahead);
-    }
-    const FileResult result = ProcessFile(syntax, path, position, count,
-                                          codec_table, video, front_end, pin);
+  auto next = work_list.begin();
+  platform::VideoProbe probe([&]() -> std::optional<std::string> {
+    if (next == work_list.end()) return std::nullopt;
+    return *next++;
+  });
+  while (const std::optional<platform::ProbedFile> file = probe.Next()) {
+    const FileResult result =
+        ProcessFile(syntax, *file, ++position, count, codec_table, front_end);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();

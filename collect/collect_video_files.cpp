@@ -25,7 +25,7 @@ void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
                        WorkList& work_list, Collected& collected,
                        SearchProgress* progress) {
   const std::vector<std::string> extensions = platform::CollectedExtensions();
-  platform::FolderPrefetch prefetch(folder);
+  platform::FolderWalk walk(folder);
   // Folders still to walk. A stack of our own, not recursion: a tree
   // thousands of folders deep must not overflow a small thread stack.
   std::vector<std::string> pending{std::move(folder)};
@@ -36,7 +36,7 @@ void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
     // The listing is closed before its subfolders are walked, so a deep tree
     // holds one open listing at a time.
     const std::size_t subfolders = pending.size();
-    platform::FolderListing listing(dir, platform::kMaskNoVolume, &prefetch);
+    platform::FolderListing listing = walk.List(dir, platform::kMaskNoVolume);
     if (!listing.is_open()) continue;
     // A link back to a folder already walked would never end otherwise.
     const std::optional<platform::FolderId> id = listing.identity();

@@ -48,68 +48,50 @@ std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
 
-// Lists the folders below root on other threads while a walk of root runs,
-// ahead of it, and hands each finished listing to the walk's FolderListing
-// of that folder; a listing not to be had that way the FolderListing reads
-// itself. What the walk finds, and in what order, is what it would find on
-// its own. The threads end when the object goes.
-class FolderPrefetch {
- public:
-  // Threads start once a read has had to wait for the disk, or with
-  // at_once, at once (to try the threads on a tree in the caches).
-  explicit FolderPrefetch(const std::string& root, bool at_once = false);
-  ~FolderPrefetch();
-  FolderPrefetch(const FolderPrefetch&) = delete;
-  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
-
-  struct Impl;
-
- private:
-  friend class FolderListing;
-  std::unique_ptr<Impl> impl_;
-};
-
 // The entries of one folder, "." and ".." included where the system lists
 // them. The listing is released when the object goes.
 class FolderListing {
  public:
-  // folder ends in the delimiter. With prefetch, the listing may come from
-  // the prefetch of a walk that folder lies in.
-  FolderListing(const std::string& folder, uint32_t mask,
-                FolderPrefetch* prefetch = nullptr);
+  // folder ends in the delimiter.
+  FolderListing(const std::string& folder, uint32_t mask);
+  FolderListing(FolderListing&&) noexcept;
+  FolderListing& operator=(FolderListing&&) noexcept;
   ~FolderListing();
-  FolderListing(const FolderListing&) = delete;
-  FolderListing& operator=(const FolderListing&) = delete;
 
   bool is_open() const;
   std::optional<FolderId> identity() const;
   std::optional<DirEntry> Next();
 
- private:
   struct Impl;
+  explicit FolderListing(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// One walk of the folders below root, from its start to its end. What the
+// walk finds, and in what order, is what single listings would find; how
+// the folders are read (ahead of the walk, on other threads) is the
+// system's own affair.
+class FolderWalk {
+ public:
+  explicit FolderWalk(const std::string& root);
+  ~FolderWalk();
+  FolderWalk(const FolderWalk&) = delete;
+  FolderWalk& operator=(const FolderWalk&) = delete;
+
+  // The listing of a folder of the walk; folder ends in the delimiter.
+  FolderListing List(const std::string& folder, uint32_t mask);
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 
 // Identity of the folder a path names, where the system can tell it.
 std::optional<FolderId> FolderIdentity(const std::string& folder);
-
-// Brings the start of files that are soon to be probed into the system's
-// caches on another thread, while the batch waits for an answer. A hint
-// only: the probe still reads each file at its turn. The thread ends when
-// the object goes.
-class FileReadAhead {
- public:
-  FileReadAhead();
-  ~FileReadAhead();
-  FileReadAhead(const FileReadAhead&) = delete;
-  FileReadAhead& operator=(const FileReadAhead&) = delete;
-
-  void Expect(const std::string& path);
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 // The text of a file: its bytes up to the first NUL byte. Nothing when it
 // can't be opened or read, or when its text runs past max_bytes.
@@ -121,11 +103,8 @@ std::optional<std::string> ReadTextFile(const std::string& path,
 // very file or on nothing, whatever the path has come to name meanwhile.
 class PinnedFile {
  public:
-  // Nothing when the path names no file that could be probed. A neighbour
-  // pinned before in the same folder lends its hold on the folder, so the
-  // files of one folder share one.
-  static std::optional<PinnedFile> Pin(const std::string& path,
-                                       const PinnedFile* neighbour = nullptr);
+  // Nothing when the path names no file that could be probed.
+  static std::optional<PinnedFile> Pin(const std::string& path);
 
   PinnedFile(PinnedFile&&) noexcept;
   PinnedFile& operator=(PinnedFile&&) noexcept;

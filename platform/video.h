@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,5 +44,35 @@ class VideoReader {
 // The extensions, lower case and with their dot, of the files that a folder
 // scan collects.
 std::vector<std::string> CollectedExtensions();
+
+// One file's turn as the probe found it: the very file pinned for its
+// rename, and its facts; neither when it is no video file that can be read.
+struct ProbedFile {
+  std::string path;
+  std::optional<PinnedFile> pinned;  // set whenever facts are
+  std::optional<VideoFacts> facts;
+};
+
+// The files of one batch probed in the order of their turns, from
+// construction to destruction. Where the system allows, the files of one
+// folder share one hold on it and the next files are read ahead while a
+// question waits: the backend's own affair, invisible in what it hands out.
+class VideoProbe {
+ public:
+  // next_path hands out the batch's paths in turn, nothing after the last;
+  // it may be asked ahead of their turns.
+  explicit VideoProbe(std::function<std::optional<std::string>()> next_path);
+  ~VideoProbe();
+  VideoProbe(const VideoProbe&) = delete;
+  VideoProbe& operator=(const VideoProbe&) = delete;
+
+  // The next file, probed; nothing once every file has had its turn.
+  std::optional<ProbedFile> Next();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace kadotag::platform

@@ -6,20 +6,16 @@
 
 namespace kadotag {
 
-FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
-                       int position, int count, const CodecTable& table,
-                       const platform::VideoReader& video, FrontEnd& front_end,
-                       std::optional<platform::PinnedFile>& pin) {
-  // The file is pinned for its whole turn, so Yes renames what was shown.
-  pin = platform::PinnedFile::Pin(path, pin ? &*pin : nullptr);
-  const std::optional<platform::PinnedFile>& file = pin;
-  const std::optional<platform::VideoFacts> read =
-      file ? video.Facts(*file) : std::nullopt;
-  if (!read) {
+FileResult ProcessFile(const PathSyntax& syntax,
+                       const platform::ProbedFile& file, int position,
+                       int count, const CodecTable& table,
+                       FrontEnd& front_end) {
+  const std::string& path = file.path;
+  if (!file.facts || !file.pinned) {
     front_end.Warn(path, FileProblem::kCannotOpen);
     return FileResult::kFailed;
   }
-  const platform::VideoFacts& facts = *read;
+  const platform::VideoFacts& facts = *file.facts;
 
   const std::string codec_name =
       NameSafeCodecName(syntax, LookUpCodecName(table, facts.codec));
@@ -40,7 +36,7 @@ FileResult ProcessFile(const PathSyntax& syntax, const std::string& path,
     case Answer::kCancel:
       return FileResult::kCancel;
     case Answer::kYes:
-      if (!platform::RenameNoReplace(*file,
+      if (!platform::RenameNoReplace(*file.pinned,
                                      TargetPath(syntax, path, new_name))) {
         front_end.Warn(path, FileProblem::kCannotRename);
         return FileResult::kFailed;

@@ -1,6 +1,8 @@
 // The next files' headers brought into the page cache while a question
 // waits, on a thread of their own: looking up a path on a cold disk blocks,
 // and the question must not wait for it.
+#include "platform/linux/file_read_ahead.h"
+
 #include <fcntl.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/files.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/worker_thread.h"

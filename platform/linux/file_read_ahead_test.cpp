@@ -1,5 +1,7 @@
 // Headers read ahead while a question waits land in the page cache; what is
 // no regular file is never opened; the thread is gone with the object.
+#include "platform/linux/file_read_ahead.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/files.h"
 #include "platform/linux/thread_count_for_tests.h"
 #include "platform/linux/unique_fd.h"
 

@@ -57,18 +57,24 @@ struct FolderListing::Impl {
   std::optional<bool> on_proc;  // once a link has asked
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask,
-                             FolderPrefetch* prefetch)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask)
     : impl_(std::make_unique<Impl>()) {
   impl_->mask = mask;
-  if (prefetch) {
-    impl_->read = TakeFolderRead(*prefetch->impl_, folder);
-  } else {
-    impl_->dir.reset(::opendir(folder.c_str()));
-  }
+  impl_->dir.reset(::opendir(folder.c_str()));
 }
 
+FolderListing::FolderListing(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)) {}
+FolderListing::FolderListing(FolderListing&&) noexcept = default;
+FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
 FolderListing::~FolderListing() = default;
+
+FolderListing FolderWalk::List(const std::string& folder, uint32_t mask) {
+  auto listing = std::make_unique<FolderListing::Impl>();
+  listing->mask = mask;
+  listing->read = TakeFolderRead(*impl_, folder);
+  return FolderListing(std::move(listing));
+}
 
 bool FolderListing::is_open() const {
   return impl_->read ? impl_->read->open : impl_->dir != nullptr;

@@ -153,8 +153,8 @@ TEST_F(FileSystemTest, NeighboursShareTheirFolderOnlyWithinIt) {
   Write("sub/c.avi", "c");
   std::optional<PinnedFile> a = PinnedFile::Pin(root_ + "/a.avi");
   ASSERT_TRUE(a);
-  const auto b = PinnedFile::Pin(root_ + "/b.avi", &*a);
-  const auto c = PinnedFile::Pin(root_ + "/sub/c.avi", &*a);
+  const auto b = PinBeside(root_ + "/b.avi", &a->impl());
+  const auto c = PinBeside(root_ + "/sub/c.avi", &a->impl());
   ASSERT_TRUE(b && c);
   a.reset();  // the folder stays held for b
   EXPECT_TRUE(RenameNoReplace(*b, root_ + "/b2.avi"));
@@ -164,7 +164,7 @@ TEST_F(FileSystemTest, NeighboursShareTheirFolderOnlyWithinIt) {
   // A neighbour in another folder lends it nothing.
   Write("x.avi", "root");
   Write("sub/x.avi", "sub");
-  const auto x = PinnedFile::Pin(root_ + "/x.avi", &*c);
+  const auto x = PinBeside(root_ + "/x.avi", &c->impl());
   ASSERT_TRUE(x);
   EXPECT_TRUE(RenameNoReplace(*x, root_ + "/y.avi"));
   EXPECT_EQ(ReadText(root_ + "/y.avi"), "root");
@@ -181,7 +181,7 @@ TEST_F(FileSystemTest, ABorrowedHoldServesOnlyWhileItsPathNamesItsFolder) {
   fs::rename(root_ + "/sub", root_ + "/sub.old");
   fs::create_directory(root_ + "/sub");
   Write("sub/b.avi", "new b");
-  const auto b = PinnedFile::Pin(root_ + "/sub/b.avi", &*a);
+  const auto b = PinBeside(root_ + "/sub/b.avi", &a->impl());
   ASSERT_TRUE(b);
   EXPECT_TRUE(RenameNoReplace(*b, root_ + "/sub/c.avi"));
   EXPECT_EQ(ReadText(root_ + "/sub/c.avi"), "new b");
@@ -341,6 +341,46 @@ TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {
   Write("q.avi", bytes);
   fs::rename(root_ + "/q.avi", root_ + "/p.avi");
   EXPECT_FALSE(avi.Facts(*pinned));
+}
+
+// The probe may look at the next paths early, but each file is pinned and
+// read at its own turn: what changed meanwhile is what it finds.
+TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
+  std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi",
+                   std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  fs::create_directory(root_ + "/sub");
+  const std::vector<std::string> paths{
+      Write("a.avi", bytes), root_ + "/later.avi", Write("b.avi", bytes),
+      Write("sub/c.avi", bytes), root_ + "/missing.avi"};
+  std::size_t handed_out = 0;
+  VideoProbe probe([&]() -> std::optional<std::string> {
+    if (handed_out == paths.size()) return std::nullopt;
+    return paths[handed_out++];
+  });
+
+  const auto a = probe.Next();
+  ASSERT_TRUE(a && a->facts && a->pinned);
+  EXPECT_EQ(a->path, paths[0]);
+  EXPECT_EQ(a->facts->width, 32);
+  Write("later.avi", bytes);
+  Write("b.avi", "no video");
+  const auto later = probe.Next();
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->path, paths[1]);
+  EXPECT_TRUE(later->facts && later->pinned);
+  const auto b = probe.Next();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->path, paths[2]);
+  EXPECT_FALSE(b->facts || b->pinned);
+  const auto c = probe.Next();
+  ASSERT_TRUE(c && c->pinned);
+  EXPECT_TRUE(RenameNoReplace(*c->pinned, root_ + "/sub/d.avi"));
+  EXPECT_TRUE(fs::exists(root_ + "/sub/d.avi"));
+  const auto missing = probe.Next();
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(missing->facts || missing->pinned);
+  EXPECT_FALSE(probe.Next());
 }
 
 }  // namespace

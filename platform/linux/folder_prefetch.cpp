@@ -1,6 +1,6 @@
 // Folder listings ahead of the walk. Worker threads read the folders below
-// the walk's root, each whole, and keep them until the walk's FolderListing
-// of that folder takes them: a cold disk serves many outstanding reads at
+// the walk's root, each whole, and keep them until the walk's listing of
+// that folder takes them: a cold disk serves many outstanding reads at
 // once where the walk alone would ask for one at a time, and with warm
 // caches the reading is off the walk's thread.
 #include <dirent.h>
@@ -102,7 +102,7 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
   return read;
 }
 
-struct FolderPrefetch::Impl {
+struct FolderWalk::Impl {
   enum class State { kPending, kReading, kRead };
   struct Slot {
     State state = State::kPending;
@@ -225,9 +225,9 @@ struct FolderPrefetch::Impl {
   }
 };
 
-std::unique_ptr<FolderRead> TakeFolderRead(FolderPrefetch::Impl& prefetch,
+std::unique_ptr<FolderRead> TakeFolderRead(FolderWalk::Impl& prefetch,
                                            const std::string& folder) {
-  using State = FolderPrefetch::Impl::State;
+  using State = FolderWalk::Impl::State;
   std::unique_lock<std::mutex> lock(prefetch.mutex);
   const auto slot = prefetch.slots.find(folder);
   if (slot != prefetch.slots.end() && slot->second.state == State::kRead) {
@@ -246,7 +246,7 @@ std::unique_ptr<FolderRead> TakeFolderRead(FolderPrefetch::Impl& prefetch,
   return prefetch.Read(folder, lock, prefetch.walk_disk_reads);
 }
 
-FolderPrefetch::FolderPrefetch(const std::string& root, bool at_once)
+FolderWalk::FolderWalk(const std::string& root)
     : impl_(std::make_unique<Impl>()) {
   std::string folder = root;
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -254,16 +254,19 @@ FolderPrefetch::FolderPrefetch(const std::string& root, bool at_once)
   impl_->slots.try_emplace(folder);
   impl_->pending.push_back(std::move(folder));
   impl_->walk_disk_reads = DiskReads();
-  if (at_once) {
-    while (impl_->threads.size() < kMaxThreads) {
-      const std::size_t before = impl_->threads.size();
-      impl_->Start();
-      if (impl_->threads.size() == before) break;
-    }
+}
+
+void StartReadingAhead(FolderWalk& walk) {
+  FolderWalk::Impl& impl = walk.impl();
+  std::lock_guard<std::mutex> lock(impl.mutex);
+  while (impl.threads.size() < kMaxThreads) {
+    const std::size_t before = impl.threads.size();
+    impl.Start();
+    if (impl.threads.size() == before) break;
   }
 }
 
-FolderPrefetch::~FolderPrefetch() {
+FolderWalk::~FolderWalk() {
   std::vector<WorkerThread> threads;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/linux/folder_read.h"
 #include "platform/linux/thread_count_for_tests.h"
 
 namespace kadotag::platform {
@@ -44,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const Listed& listed) {
 
 // Every listing in the order the batch's walk reads them: depth first,
 // links followed, each folder once.
-std::vector<Listed> Walk(const std::string& root, FolderPrefetch* prefetch,
+std::vector<Listed> Walk(const std::string& root, FolderWalk* walk,
                          std::size_t stop_after = SIZE_MAX) {
   std::vector<Listed> walked;
   std::set<FolderId> seen;
@@ -52,7 +53,8 @@ std::vector<Listed> Walk(const std::string& root, FolderPrefetch* prefetch,
   while (!pending.empty() && walked.size() < stop_after) {
     std::string dir = std::move(pending.back());
     pending.pop_back();
-    FolderListing listing(dir, kMaskNoVolume, prefetch);
+    FolderListing listing = walk ? walk->List(dir, kMaskNoVolume)
+                                 : FolderListing(dir, kMaskNoVolume);
     Listed listed{dir, listing.is_open(), listing.identity(), {}};
     const std::size_t subfolders = pending.size();
     if (listed.identity && seen.insert(*listed.identity).second) {
@@ -70,7 +72,7 @@ std::vector<Listed> Walk(const std::string& root, FolderPrefetch* prefetch,
   return walked;
 }
 
-class FolderPrefetchTest : public ::testing::Test {
+class FolderWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern =
@@ -111,7 +113,7 @@ class FolderPrefetchTest : public ::testing::Test {
   std::string root_;
 };
 
-TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
+TEST_F(FolderWalkTest, TheWalkReadsWhatItWouldReadAlone) {
   MakeTree();
   const std::vector<Listed> alone = Walk(root_, nullptr);
   ASSERT_GT(alone.size(), 300u);
@@ -123,7 +125,8 @@ TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
             alone.end());
   for (const bool head_start : {false, true}) {
     SCOPED_TRACE(head_start ? "listings ready before the walk" : "at once");
-    FolderPrefetch prefetch(root_, true);
+    FolderWalk prefetch(root_);
+    StartReadingAhead(prefetch);
     if (head_start) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::vector<Listed> ahead = Walk(root_, &prefetch);
     ASSERT_EQ(ahead.size(), alone.size());
@@ -133,13 +136,14 @@ TEST_F(FolderPrefetchTest, TheWalkReadsWhatItWouldReadAlone) {
   }
   // A root given without its delimiter is the same root; threads that
   // start only when the disk is slow (never, here) change nothing either.
-  FolderPrefetch prefetch(root_.substr(0, root_.size() - 1), true);
+  FolderWalk prefetch(root_.substr(0, root_.size() - 1));
+  StartReadingAhead(prefetch);
   EXPECT_EQ(Walk(root_, &prefetch), alone);
-  FolderPrefetch later(root_);
+  FolderWalk later(root_);
   EXPECT_EQ(Walk(root_, &later), alone);
 }
 
-TEST_F(FolderPrefetchTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
+TEST_F(FolderWalkTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
   // Many folders, so the threads hold some open whenever the walk lists
   // /proc/self/fd; and one folder outside the tree that the test holds.
   for (int i = 0; i < 40; ++i) {
@@ -180,20 +184,22 @@ TEST_F(FolderPrefetchTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
   };
   const std::vector<Listed> alone = check(Walk(root_, nullptr));
   for (int run = 0; run < 3; ++run) {
-    FolderPrefetch prefetch(root_, true);
+    FolderWalk prefetch(root_);
+    StartReadingAhead(prefetch);
     EXPECT_EQ(check(Walk(root_, &prefetch)), alone) << "run " << run;
   }
   ::close(held);
   fs::remove_all(outside);
 }
 
-TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
+TEST_F(FolderWalkTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
   MakeTree();
   const std::size_t before = ThreadCount();
   for (const std::size_t stop_after :
        {std::size_t{0}, std::size_t{1}, std::size_t{50}, SIZE_MAX}) {
     {
-      FolderPrefetch prefetch(root_, true);
+      FolderWalk prefetch(root_);
+      StartReadingAhead(prefetch);
       EXPECT_GT(ThreadCount(), before);
       Walk(root_, &prefetch, stop_after);
     }
@@ -202,9 +208,9 @@ TEST_F(FolderPrefetchTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
   }
   // A root that can't be listed: nothing to read, nothing left.
   {
-    FolderPrefetch prefetch(root_ + "missing", true);
-    EXPECT_FALSE(
-        FolderListing(root_ + "missing/", kMaskNoVolume, &prefetch).is_open());
+    FolderWalk prefetch(root_ + "missing");
+    StartReadingAhead(prefetch);
+    EXPECT_FALSE(prefetch.List(root_ + "missing/", kMaskNoVolume).is_open());
   }
   EXPECT_EQ(ThreadCountSettlingAt(before), before);
 }

@@ -43,7 +43,11 @@ uint32_t EntryAttributes(int fd, const char* name, bool on_proc);
 
 // The listing of folder from the walk's prefetch: one read ahead, or one
 // being read (waited for), or read here and now, its subfolders handed on.
-std::unique_ptr<FolderRead> TakeFolderRead(FolderPrefetch::Impl& prefetch,
+std::unique_ptr<FolderRead> TakeFolderRead(FolderWalk::Impl& prefetch,
                                            const std::string& folder);
+
+// Starts the walk's reading threads now rather than once a read has had to
+// wait for the disk: to try them on a tree in the caches.
+void StartReadingAhead(FolderWalk& walk);
 
 }  // namespace kadotag::platform

@@ -79,13 +79,17 @@ UniqueFd OpenRegularFile(const std::string& path) {
   return OpenRegularFile(held.get(), path.c_str() + slash + 1);
 }
 
-std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
-                                          const PinnedFile* neighbour) {
+std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
+  return PinBeside(path, nullptr);
+}
+
+std::optional<PinnedFile> PinBeside(const std::string& path,
+                                    const PinnedFile::Impl* neighbour) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) {
     return std::nullopt;
   }
-  auto impl = std::make_unique<Impl>();
+  auto impl = std::make_unique<PinnedFile::Impl>();
   impl->path = path;
   impl->name = path.substr(slash + 1);
   const std::size_t folder_size = slash + 1;  // the folder with its slash
@@ -95,14 +99,12 @@ std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
   // folder: one moved away meanwhile, with another made in its place, must
   // not lend its files to the new one's names.
   if (neighbour &&
-      neighbour->impl_->path.size() - neighbour->impl_->name.size() ==
-          folder_size &&
-      neighbour->impl_->path.compare(0, folder_size, path, 0, folder_size) ==
-          0 &&
+      neighbour->path.size() - neighbour->name.size() == folder_size &&
+      neighbour->path.compare(0, folder_size, path, 0, folder_size) == 0 &&
       ::stat(folder.c_str(), &st) == 0 &&
-      st.st_dev == neighbour->impl_->folder_device &&
-      st.st_ino == neighbour->impl_->folder_inode) {
-    impl->folder = neighbour->impl_->folder;
+      st.st_dev == neighbour->folder_device &&
+      st.st_ino == neighbour->folder_inode) {
+    impl->folder = neighbour->folder;
   } else {
     auto fd = std::make_shared<UniqueFd>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -33,6 +34,11 @@ UniqueFd OpenRegularFile(int folder, const char* name,
                          struct stat* checked = nullptr);
 // The same for a path.
 UniqueFd OpenRegularFile(const std::string& path);
+
+// PinnedFile::Pin, where a neighbour pinned before in the same folder lends
+// its hold on the folder, so the files of one folder share one.
+std::optional<PinnedFile> PinBeside(const std::string& path,
+                                    const PinnedFile::Impl* neighbour);
 
 // Whether name in the held folder is still the pinned file.
 bool StillPinned(const PinnedFile::Impl& file);

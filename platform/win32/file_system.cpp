@@ -96,13 +96,26 @@ struct FolderListing::Impl {
   bool pending = false;  // current() is found but not yet handed out
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask,
-                             FolderPrefetch*)
+FolderListing::FolderListing(const std::string& folder, uint32_t mask)
     : impl_(std::make_unique<Impl>(folder, mask)) {
   impl_->pending = impl_->find.found();
 }
 
+FolderListing::FolderListing(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)) {}
+FolderListing::FolderListing(FolderListing&&) noexcept = default;
+FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
 FolderListing::~FolderListing() = default;
+
+// The walk lists each folder at its turn, on its one thread, as the Windows
+// program always has.
+struct FolderWalk::Impl {};
+FolderWalk::FolderWalk(const std::string&) : impl_(std::make_unique<Impl>()) {}
+FolderWalk::~FolderWalk() = default;
+
+FolderListing FolderWalk::List(const std::string& folder, uint32_t mask) {
+  return FolderListing(folder, mask);
+}
 
 bool FolderListing::is_open() const { return impl_->find.found(); }
 

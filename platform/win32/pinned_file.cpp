@@ -12,9 +12,7 @@ PinnedFile::~PinnedFile() = default;
 
 const std::string& PinnedFile::path() const { return impl_->path; }
 
-// Nothing is held here between files, so a neighbour has nothing to lend.
-std::optional<PinnedFile> PinnedFile::Pin(const std::string& path,
-                                          const PinnedFile*) {
+std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity || identity->folder) return std::nullopt;
   return PinnedFile(std::make_unique<Impl>(Impl{path, *identity}));

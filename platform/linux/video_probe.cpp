@@ -1,0 +1,64 @@
+// The batch's files probed in turn: the files of one folder share one hold
+// on it, and the next files' headers are read ahead while a question waits.
+#include <deque>
+#include <utility>
+
+#include "platform/linux/file_read_ahead.h"
+#include "platform/linux/pinned_file.h"
+#include "platform/video.h"
+
+namespace kadotag::platform {
+namespace {
+
+// Files whose headers are read ahead of their question.
+constexpr std::size_t kReadAhead = 4;
+
+}  // namespace
+
+struct VideoProbe::Impl {
+  std::function<std::optional<std::string>()> next_path;
+  std::deque<std::string> coming;  // the next file's path first
+  bool all_out = false;            // next_path has handed out the last
+  VideoReader reader;
+  FileReadAhead read_ahead;
+  // The file before, lending its hold on its folder.
+  std::optional<PinnedFile::Impl> last;
+};
+
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->next_path = std::move(next_path);
+}
+
+VideoProbe::~VideoProbe() = default;
+
+std::optional<ProbedFile> VideoProbe::Next() {
+  Impl& probe = *impl_;
+  // The next files' headers are read while this file's question waits.
+  while (!probe.all_out && probe.coming.size() <= kReadAhead) {
+    std::optional<std::string> path = probe.next_path();
+    if (!path) {
+      probe.all_out = true;
+      break;
+    }
+    if (!probe.coming.empty()) probe.read_ahead.Expect(*path);
+    probe.coming.push_back(std::move(*path));
+  }
+  if (probe.coming.empty()) return std::nullopt;
+  ProbedFile file;
+  file.path = std::move(probe.coming.front());
+  probe.coming.pop_front();
+  // The file is pinned for its whole turn, so Yes renames what was shown.
+  std::optional<PinnedFile> pinned =
+      PinBeside(file.path, probe.last ? &*probe.last : nullptr);
+  if (!pinned) {
+    probe.last.reset();
+    return file;
+  }
+  probe.last = pinned->impl();
+  file.facts = probe.reader.Facts(*pinned);
+  if (file.facts) file.pinned = std::move(pinned);
+  return file;
+}
+
+}  // namespace kadotag::platform

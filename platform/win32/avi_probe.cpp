@@ -1,0 +1,33 @@
+// The batch's files probed in turn, each on its own, as the Windows program
+// always has: nothing is held between files or read ahead.
+#include <utility>
+
+#include "platform/video.h"
+
+namespace kadotag::platform {
+
+struct VideoProbe::Impl {
+  std::function<std::optional<std::string>()> next_path;
+  VideoReader reader;
+};
+
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->next_path = std::move(next_path);
+}
+
+VideoProbe::~VideoProbe() = default;
+
+std::optional<ProbedFile> VideoProbe::Next() {
+  std::optional<std::string> path = impl_->next_path();
+  if (!path) return std::nullopt;
+  ProbedFile file;
+  file.path = std::move(*path);
+  // The file is pinned for its whole turn, so Yes renames what was shown.
+  std::optional<PinnedFile> pinned = PinnedFile::Pin(file.path);
+  if (pinned) file.facts = impl_->reader.Facts(*pinned);
+  if (file.facts) file.pinned = std::move(pinned);
+  return file;
+}
+
+}  // namespace kadotag::platform
