@@ -20,7 +20,7 @@ struct Proposal {
   std::string_view path;
   int32_t width = 0;
   int32_t height = 0;
-  std::string_view fourcc;  // or the codec ID that stands for it
+  std::string_view fourcc;      // or the codec ID that stands for it
   std::string_view codec_name;  // as it goes into the new name
   std::string_view new_name;
   int position = 0;  // 1 for the first file of the batch
