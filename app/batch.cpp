@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,11 @@ bool IsFolder(const std::string& path) {
   return attributes && (*attributes & platform::kAttrDirectory) != 0;
 }
 
-bool IsFile(const std::string& path) {
+// Whether path names a file; where it names nothing, why.
+ErrorOr<bool> IsFile(const std::string& path) {
   const auto entry = platform::FindEntry(path, platform::kMaskAll);
-  return entry && (entry->attributes & platform::kAttrDirectory) == 0;
+  if (!entry) return entry.error();
+  return (entry->attributes & platform::kAttrDirectory) == 0;
 }
 
 // Where the codec table may lie, in the order they count: the user's own
@@ -50,6 +53,12 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
   return places.back();
 }
 
+void Print(std::FILE* stream, const std::string& text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
 }  // namespace
 
 int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
@@ -60,6 +69,9 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
       CodecTableInUse(table_places), help.without_arguments,
       help.exit_status_two, std::move(arguments));
   if (command_line.answered) {
+    // Where the system has a terminal for the answer; else they are empty.
+    Print(stdout, command_line.output);
+    Print(stderr, command_line.error_output);
     return platform::ExitStatus(*command_line.answered);
   }
   return platform::ExitStatus(
@@ -76,11 +88,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kDone;
   }
 
-  CodecTable codec_table;
   WorkList work_list;
-
-  if (!LoadCodecTable(table_path, codec_table)) {
-    front_end.ShowCodecTableError(table_places);
+  const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
+  if (!codec_table) {
+    front_end.ShowCodecTableError(table_places, codec_table.error());
     return platform::Outcome::kNoCodecTable;
   }
 
@@ -92,10 +103,10 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     if (IsFolder(path)) {
       CollectVideoFiles(syntax, ResolveLongPath(syntax, path), work_list,
                         collected, progress.get());
-    } else if (IsFile(path)) {
+    } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
-      front_end.ReportMissingPath(argument);
+      front_end.ReportMissingPath(argument, file.error());
       outcome = platform::Outcome::kFileFailed;
     }
     if (progress->cancelled()) return outcome;
@@ -111,7 +122,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   });
   while (const std::optional<platform::ProbedFile> file = probe.Next()) {
     const FileResult result =
-        ProcessFile(syntax, *file, ++position, count, codec_table, front_end);
+        ProcessFile(syntax, *file, ++position, count, *codec_table, front_end);
     if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
     if (result == FileResult::kCancel) {
       front_end.ShowStopped();

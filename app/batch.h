@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_end.h"
+#include "app/front_end.h"
 #include "platform/conventions.h"
 
 namespace kadotag {

@@ -49,19 +49,21 @@ class FakeFrontEnd : public FrontEnd {
     if (next_ == answers_.size()) return Answer::kNo;
     return answers_[next_++];
   }
-  void Warn(const std::string& path, FileProblem problem) override {
+  void Warn(const std::string& path, FileProblem problem,
+            std::error_code) override {
     events.push_back((problem == FileProblem::kCannotOpen ? "cannot-open "
                                                           : "cannot-rename ") +
                      Relative(path));
   }
   void ShowAbout(const std::string&) override { events.push_back("about"); }
-  void ShowCodecTableError(const std::vector<std::string>& places) override {
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code) override {
     std::string event = "codec-table-error";
     for (const std::string& place : places) event += " " + Relative(place);
     events.push_back(event);
   }
   void ShowStopped() override { events.push_back("stopped"); }
-  void ReportMissingPath(const std::string& path) override {
+  void ReportMissingPath(const std::string& path, std::error_code) override {
     events.push_back("missing " + Relative(path));
   }
   std::unique_ptr<SearchProgress> StartSearch() override {

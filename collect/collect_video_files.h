@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/path_syntax.h"
+#include "collect/search_progress.h"
 #include "collect/work_list.h"
-#include "frontend/front_end.h"
 #include "platform/files.h"
 
 namespace kadotag {

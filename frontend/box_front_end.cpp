@@ -1,6 +1,5 @@
 #include "frontend/box_front_end.h"
 
-#include "platform/conventions.h"
 #include "platform/text.h"
 #include "rename/proposal.h"
 
@@ -23,7 +22,8 @@ Answer BoxFrontEnd::Ask(const Proposal& proposal) {
                  QuestionCaption(proposal));
 }
 
-void BoxFrontEnd::Warn(const std::string& path, FileProblem problem) {
+void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
+                       std::error_code) {
   const char* const message =
       problem == FileProblem::kCannotOpen
           ? platform::Translate(
@@ -38,10 +38,10 @@ void BoxFrontEnd::ShowAbout(const std::string& text) {
   ShowBox(BoxKind::kInformation, text, platform::Translate("Kadotag - About"));
 }
 
-void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>& places) {
+void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>&,
+                                      std::error_code) {
   ShowBox(BoxKind::kError,
-          platform::Translate("Codec.txt was not found. Kadotag ends.") +
-              platform::PlacesLookedAtText(places),
+          platform::Translate("Codec.txt was not found. Kadotag ends."),
           platform::Translate("Error"));
 }
 

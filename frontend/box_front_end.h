@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_end.h"
+#include "app/front_end.h"
 
 namespace kadotag {
 
@@ -20,9 +20,12 @@ enum class BoxKind {
 class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;
-  void Warn(const std::string& path, FileProblem problem) override;
+  void Warn(const std::string& path, FileProblem problem,
+            std::error_code reason) override;
   void ShowAbout(const std::string& text) override;
-  void ShowCodecTableError(const std::vector<std::string>& places) override;
+  // Says the table was not found, whatever the reason.
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
   void ShowStopped() override;
 
  protected:

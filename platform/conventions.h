@@ -27,15 +27,17 @@ struct CommandLine {
   // The paths to process, in command-line order.
   std::vector<std::string> paths;
   // Set when the command line asked for something other than a batch (help,
-  // version) or was wrong; that has been answered already.
+  // version) or was wrong; the answer is in output and error_output.
   std::optional<Outcome> answered;
+  std::string output;        // for standard output
+  std::string error_output;  // for standard error
 };
 
 // Reads the command line from the arguments; table_path is the codec table
 // in use, which the help names, with the program's own lines of the help:
 // what a run without arguments shows, and when the exit status is 2. Where
 // the program can't find its own folder, and so its codec table, the run
-// ends here too.
+// ends here too. Nothing is printed here: the answer comes back as text.
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
                             const std::string& exit_status_two,
@@ -48,9 +50,5 @@ std::optional<std::string> UserCodecTablePath();
 // The lines of the about box that tell how to use the program, naming the
 // codec table in use.
 std::string UsageText(const std::string& table_path);
-
-// What the codec-table error adds after its first line: the places looked
-// at; empty where the box says enough without them.
-std::string PlacesLookedAtText(const std::vector<std::string>& places);
 
 }  // namespace kadotag::platform

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "base/error_or.h"
+
 namespace kadotag::platform {
 
 inline constexpr uint32_t kAttrReadOnly = 1;
@@ -32,8 +34,8 @@ inline bool PassesMask(uint32_t attributes, uint32_t mask) {
   return (attributes & filtered & ~mask) == 0;
 }
 
-// Attribute bits of a path, or nothing when they can't be read.
-std::optional<uint32_t> Attributes(const std::string& path);
+// Attribute bits of a path, or why they can't be read.
+ErrorOr<uint32_t> Attributes(const std::string& path);
 
 struct DirEntry {
   std::string name;  // the on-disk (long) name
@@ -41,9 +43,9 @@ struct DirEntry {
 };
 
 // The entry that path names (the last component may be written in another
-// form the system accepts for it), or nothing. Fails for a path that ends in
-// a delimiter.
-std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask);
+// form the system accepts for it), or why there is none. Fails for a path
+// that ends in a delimiter.
+ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask);
 
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
@@ -93,18 +95,18 @@ class FolderWalk {
 // Identity of the folder a path names, where the system can tell it.
 std::optional<FolderId> FolderIdentity(const std::string& folder);
 
-// The text of a file: its bytes up to the first NUL byte. Nothing when it
+// The text of a file: its bytes up to the first NUL byte. Fails when it
 // can't be opened or read, or when its text runs past max_bytes.
-std::optional<std::string> ReadTextFile(const std::string& path,
-                                        std::size_t max_bytes);
+ErrorOr<std::string> ReadTextFile(const std::string& path,
+                                  std::size_t max_bytes);
 
 // A file as it was found for probing: which file the path named then, and
 // where the system allows, a hold on its folder. A later rename acts on that
 // very file or on nothing, whatever the path has come to name meanwhile.
 class PinnedFile {
  public:
-  // Nothing when the path names no file that could be probed.
-  static std::optional<PinnedFile> Pin(const std::string& path);
+  // Fails when the path names no file that could be probed.
+  static ErrorOr<PinnedFile> Pin(const std::string& path);
 
   PinnedFile(PinnedFile&&) noexcept;
   PinnedFile& operator=(PinnedFile&&) noexcept;
@@ -123,6 +125,6 @@ class PinnedFile {
 // Renames the pinned file to the full path to, in the same folder, while
 // the file's path still names it; never replaces a file or folder that
 // already bears the new name.
-bool RenameNoReplace(const PinnedFile& file, const std::string& to);
+ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to);
 
 }  // namespace kadotag::platform

@@ -35,10 +35,10 @@ class VideoReader {
   VideoReader& operator=(const VideoReader&) = delete;
 
   // The frame size and the first video stream's codec of the very file that
-  // was pinned, by the reader its contents call for; nothing when it is no
+  // was pinned, by the reader its contents call for; fails when it is no
   // longer that file, when it is of no kind the backend reads, or when any
   // of them can't be read.
-  std::optional<VideoFacts> Facts(const PinnedFile& file) const;
+  ErrorOr<VideoFacts> Facts(const PinnedFile& file) const;
 };
 
 // The extensions, lower case and with their dot, of the files that a folder
@@ -46,11 +46,12 @@ class VideoReader {
 std::vector<std::string> CollectedExtensions();
 
 // One file's turn as the probe found it: the very file pinned for its
-// rename, and its facts; neither when it is no video file that can be read.
+// rename, and its facts; neither, but the reason, when it is no video file
+// that can be read.
 struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
-  std::optional<VideoFacts> facts;
+  ErrorOr<VideoFacts> facts = std::error_code();
 };
 
 // The files of one batch probed in the order of their turns, from

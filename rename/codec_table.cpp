@@ -49,15 +49,14 @@ CodecTable ParseCodecTable(std::string_view text) {
   return CodecTable(std::move(table));
 }
 
-bool LoadCodecTable(const std::string& path, CodecTable& table) {
+ErrorOr<CodecTable> LoadCodecTable(const std::string& path) {
   try {
-    const std::optional<std::string> text =
+    const ErrorOr<std::string> text =
         platform::ReadTextFile(path, kMaxCodecTableBytes);
-    if (!text) return false;
-    table = ParseCodecTable(*text);
-    return true;
+    if (!text) return text.error();
+    return ParseCodecTable(*text);
   } catch (const std::bad_alloc&) {
-    return false;
+    return std::errc::not_enough_memory;
   }
 }
 

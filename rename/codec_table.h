@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error_or.h"
+
 namespace kadotag {
 
 // The lines of codec.txt less comment and empty lines, in file order, with
@@ -40,8 +42,8 @@ inline constexpr std::size_t kMaxCodecTableBytes = std::size_t{64} << 20;
 // Splits the text of codec.txt into the table's lines.
 CodecTable ParseCodecTable(std::string_view text);
 
-// false when the file can't be read or held in memory.
-bool LoadCodecTable(const std::string& path, CodecTable& table);
+// Fails when the file can't be read or held in memory.
+ErrorOr<CodecTable> LoadCodecTable(const std::string& path);
 
 // The name of the first entry whose key is exactly fourcc, else "unknown".
 std::string LookUpCodecName(const CodecTable& table, std::string_view fourcc);

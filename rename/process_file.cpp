@@ -9,10 +9,10 @@ namespace kadotag {
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
                        int count, const CodecTable& table,
-                       FrontEnd& front_end) {
+                       FileQuestions& questions) {
   const std::string& path = file.path;
   if (!file.facts || !file.pinned) {
-    front_end.Warn(path, FileProblem::kCannotOpen);
+    questions.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
   const platform::VideoFacts& facts = *file.facts;
@@ -32,13 +32,14 @@ FileResult ProcessFile(const PathSyntax& syntax,
   proposal.position = position;
   proposal.count = count;
 
-  switch (front_end.Ask(proposal)) {
+  switch (questions.Ask(proposal)) {
     case Answer::kCancel:
       return FileResult::kCancel;
     case Answer::kYes:
-      if (!platform::RenameNoReplace(*file.pinned,
-                                     TargetPath(syntax, path, new_name))) {
-        front_end.Warn(path, FileProblem::kCannotRename);
+      if (const ErrorOr<Done> renamed = platform::RenameNoReplace(
+              *file.pinned, TargetPath(syntax, path, new_name));
+          !renamed) {
+        questions.Warn(path, FileProblem::kCannotRename, renamed.error());
         return FileResult::kFailed;
       }
       return FileResult::kDone;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/path_syntax.h"
-#include "frontend/front_end.h"
 #include "platform/video.h"
 #include "rename/codec_table.h"
+#include "rename/file_questions.h"
 
 namespace kadotag {
 
@@ -11,10 +11,11 @@ namespace kadotag {
 // opened or renamed; kCancel when the user chose Cancel: the batch stops.
 enum class FileResult { kDone, kFailed, kCancel };
 
-// Asks the front end whether to rename one probed file and does so on Yes;
-// a failure is reported to the front end as a warning.
+// Asks whether to rename one probed file and does so on Yes; a failure is
+// reported as a warning.
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
-                       int count, const CodecTable& table, FrontEnd& front_end);
+                       int count, const CodecTable& table,
+                       FileQuestions& questions);
 
 }  // namespace kadotag

@@ -14,7 +14,10 @@ class GtkFrontEnd : public BoxFrontEnd {
   GtkFrontEnd();
 
   HelpLines Help() const override;
-  void ReportMissingPath(const std::string& path) override;
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
+  void ReportMissingPath(const std::string& path,
+                         std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
 
  protected:

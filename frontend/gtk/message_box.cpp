@@ -13,8 +13,8 @@
 #include "frontend/gtk/program_icon.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
+#include "frontend/linux/reasons.h"
 #include "platform/conventions.h"
-#include "platform/linux/missing_path.h"
 #include "platform/linux/nls.h"
 #include "platform/text.h"
 
@@ -313,10 +313,17 @@ Answer GtkFrontEnd::ShowBox(BoxKind kind, const std::string& text,
 }
 
 // A warning box of its own for each path, shown before the questions.
-void GtkFrontEnd::ReportMissingPath(const std::string& path) {
+void GtkFrontEnd::ReportMissingPath(const std::string& path,
+                                    std::error_code reason) {
   ShowBox(BoxKind::kWarning,
-          ForDisplay(path) + "\n\n" + platform::MissingPathReason(path),
+          ForDisplay(path) + "\n\n" + MissingPathReason(reason),
           Translate("Warning"));
+}
+
+void GtkFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,
+                                      std::error_code reason) {
+  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
+          Translate("Error"));
 }
 
 }  // namespace kadotag::frontend

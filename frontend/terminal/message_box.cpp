@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "base/fill_in.h"
+#include "frontend/linux/reasons.h"
 #include "frontend/terminal/terminal_front_end.h"
-#include "platform/linux/missing_path.h"
 #include "platform/text.h"
 
 namespace kadotag::frontend {
@@ -108,11 +108,17 @@ Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
   return Answer::kNo;
 }
 
-void TerminalFrontEnd::ReportMissingPath(const std::string& path) {
-  const std::string line =
-      FillIn("%s: %s: %s\n",
-             {program_invocation_short_name, platform::ForDisplay(path),
-              platform::MissingPathReason(path)});
+void TerminalFrontEnd::ShowCodecTableError(
+    const std::vector<std::string>& places, std::error_code reason) {
+  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
+          platform::Translate("Error"));
+}
+
+void TerminalFrontEnd::ReportMissingPath(const std::string& path,
+                                         std::error_code reason) {
+  const std::string line = FillIn(
+      "%s: %s: %s\n", {program_invocation_short_name,
+                       platform::ForDisplay(path), MissingPathReason(reason)});
   std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

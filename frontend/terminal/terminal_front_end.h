@@ -15,7 +15,10 @@ class TerminalFrontEnd : public BoxFrontEnd {
   TerminalFrontEnd();
 
   HelpLines Help() const override;
-  void ReportMissingPath(const std::string& path) override;
+  void ShowCodecTableError(const std::vector<std::string>& places,
+                           std::error_code reason) override;
+  void ReportMissingPath(const std::string& path,
+                         std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
 
  protected:

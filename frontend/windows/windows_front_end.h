@@ -17,7 +17,7 @@ class WindowsFrontEnd : public BoxFrontEnd {
   WindowsFrontEnd& operator=(const WindowsFrontEnd&) = delete;
 
   // The Windows program says nothing about a path that names nothing.
-  void ReportMissingPath(const std::string&) override {}
+  void ReportMissingPath(const std::string&, std::error_code) override {}
   // Nor does it show a count while it searches.
   std::unique_ptr<SearchProgress> StartSearch() override;
 

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "base/fill_in.h"
-#include "platform/linux/missing_path.h"
 #include "platform/linux/options.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -25,11 +24,6 @@ std::string TableShown(const std::string& table_path) {
   std::string shown = ForDisplay(table_path);
   if (::stat(table_path.c_str(), &st) != 0) shown += Translate(" (not found)");
   return shown;
-}
-
-void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
 }
 
 }  // namespace
@@ -59,67 +53,85 @@ CommandLine ReadCommandLine(const std::string& table_path,
   if (options.request != Options::Request::kVersion &&
       options.request != Options::Request::kUsageError &&
       ModulePath().empty()) {
-    Print(stderr,
-          FillIn(Translate("%s: cannot find the folder the program lies in, "
-                           "where its codec table is\n"),
-                 {program}));
-    return {{}, Outcome::kNoCodecTable};
+    CommandLine answer;
+    answer.answered = Outcome::kNoCodecTable;
+    answer.error_output =
+        FillIn(Translate("%s: cannot find the folder the program lies in, "
+                         "where its codec table is\n"),
+               {program});
+    return answer;
   }
   switch (options.request) {
-    case Options::Request::kRun:
-      return {std::move(options.paths), std::nullopt};
-    case Options::Request::kHelp:
-      Print(stdout,
-            FillIn(Translate(
-                       "Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
-                       "Offers each video file named, and each one in a named "
-                       "folder or its\n"
-                       "subfolders, for a new name that carries its frame "
-                       "size and codec\n"
-                       "name, and renames it when the answer is yes. Folders "
-                       "are searched for\n"
-                       ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
-                       "letter case); what\n"
-                       "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
-                       "from its contents.\n"
-                       "%s"
-                       "\n"
-                       "  -h, --help     show this help and exit\n"
-                       "      --version  show the version and exit\n"
-                       "  --             end the options: every argument "
-                       "after it is a path,\n"
-                       "                 even one that starts with '-' (or "
-                       "write ./-name.avi)\n"
-                       "\n"
-                       "Each question is answered with Yes (rename), No "
-                       "(skip, the default)\n"
-                       "or Cancel (stop the batch).\n"
-                       "\n"
-                       "Codec table in use: %s\n"
-                       "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
-                       "(by default\n"
-                       "  ~/.config/kadotag/codec.txt) when it exists, else "
-                       "the table beside\n"
-                       "  the program.\n"
-                       "\n"
-                       "Exit status:\n"
-                       "  0  the batch ran to its end, or was cancelled\n"
-                       "  1  a file could not be opened or renamed, or a "
-                       "named path did not exist\n"
-                       "%s"),
-                   {program, without_arguments, TableShown(table_path),
-                    exit_status_two}));
-      return {{}, Outcome::kDone};
-    case Options::Request::kVersion:
-      Print(stdout, program + " 1.00\n");
-      return {{}, Outcome::kDone};
-    case Options::Request::kUsageError:
-      Print(stderr, FillIn(Translate("%s: unrecognized option '%s'\n"
-                                     "Try '%s --help' for more information.\n"),
-                           {program, ForDisplay(options.wrong), program}));
-      return {{}, Outcome::kUsageError};
+    case Options::Request::kRun: {
+      CommandLine run;
+      run.paths = std::move(options.paths);
+      return run;
+    }
+    case Options::Request::kHelp: {
+      CommandLine answer;
+      answer.answered = Outcome::kDone;
+      answer.output = FillIn(
+          Translate("Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
+                    "Offers each video file named, and each one in a named "
+                    "folder or its\n"
+                    "subfolders, for a new name that carries its frame "
+                    "size and codec\n"
+                    "name, and renames it when the answer is yes. Folders "
+                    "are searched for\n"
+                    ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
+                    "letter case); what\n"
+                    "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
+                    "from its contents.\n"
+                    "%s"
+                    "\n"
+                    "  -h, --help     show this help and exit\n"
+                    "      --version  show the version and exit\n"
+                    "  --             end the options: every argument "
+                    "after it is a path,\n"
+                    "                 even one that starts with '-' (or "
+                    "write ./-name.avi)\n"
+                    "\n"
+                    "Each question is answered with Yes (rename), No "
+                    "(skip, the default)\n"
+                    "or Cancel (stop the batch).\n"
+                    "\n"
+                    "Codec table in use: %s\n"
+                    "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
+                    "(by default\n"
+                    "  ~/.config/kadotag/codec.txt) when it exists, else "
+                    "the table beside\n"
+                    "  the program.\n"
+                    "\n"
+                    "Exit status:\n"
+                    "  0  the batch ran to its end, or was cancelled\n"
+                    "  1  a file could not be opened or renamed, or a "
+                    "named path did not exist\n"
+                    "%s"),
+          {program, without_arguments, TableShown(table_path),
+           exit_status_two});
+      return answer;
+    }
+    case Options::Request::kVersion: {
+      CommandLine answer;
+      answer.answered = Outcome::kDone;
+      answer.output = program + " 1.00\n";
+      return answer;
+    }
+    case Options::Request::kUsageError: {
+      CommandLine answer;
+      answer.answered = Outcome::kUsageError;
+      answer.error_output =
+          FillIn(Translate("%s: unrecognized option '%s'\n"
+                           "Try '%s --help' for more information.\n"),
+                 {program, ForDisplay(options.wrong), program});
+      return answer;
+    }
   }
-  return {{}, Outcome::kUsageError};
+  {
+    CommandLine answer;
+    answer.answered = Outcome::kUsageError;
+    return answer;
+  }
 }
 
 std::optional<std::string> UserCodecTablePath() {
@@ -148,26 +160,6 @@ std::string UsageText(const std::string& table_path) {
                           "subfolders too.\n"
                           "Codec table: %s"),
                 {program_invocation_short_name, TableShown(table_path)});
-}
-
-std::string PlacesLookedAtText(const std::vector<std::string>& places) {
-  std::string text = "\n\n";
-  text += Translate("Looked for:");
-  for (const std::string& place : places) {
-    text += "\n";
-    text += ForDisplay(place);
-  }
-  return text;
-}
-
-std::string MissingPathReason(const std::string& path) {
-  // Looked up first: the first text sets the locale, which strerror follows.
-  std::string reason = Translate("No such file or directory");
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
-    reason = std::strerror(errno);
-  }
-  return reason;
 }
 
 }  // namespace kadotag::platform

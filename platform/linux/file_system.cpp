@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/linux/folder_read.h"
+#include "platform/linux/last_error.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 
@@ -23,23 +24,30 @@ uint32_t AttributesOf(const struct stat& st) {
 
 }  // namespace
 
-std::optional<uint32_t> Attributes(const std::string& path) {
+ErrorOr<uint32_t> Attributes(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) return LastError();
   return AttributesOf(st);
 }
 
-std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
-  if (path.empty() || path.back() == '/') return std::nullopt;
+ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (path.empty()) return std::errc::no_such_file_or_directory;
+  if (path.back() == '/') {
+    // Never an entry, but what stands there, or why nothing does.
+    if (::lstat(path.c_str(), &st) != 0) return LastError();
+    return std::errc::no_such_file_or_directory;
+  }
+  if (::lstat(path.c_str(), &st) != 0) return LastError();
   // A link counts as what it leads to; a dangling one as a file.
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
     if (::stat(path.c_str(), &target) == 0) st = target;
   }
   DirEntry entry{path.substr(path.rfind('/') + 1), AttributesOf(st)};
-  if (!PassesMask(entry.attributes, mask)) return std::nullopt;
+  if (!PassesMask(entry.attributes, mask)) {
+    return std::errc::no_such_file_or_directory;
+  }
   return entry;
 }
 
@@ -126,11 +134,11 @@ std::optional<FolderId> FolderIdentity(const std::string& folder) {
   return FolderId{st.st_dev, st.st_ino};
 }
 
-std::optional<std::string> ReadTextFile(const std::string& path,
-                                        std::size_t max_bytes) {
+ErrorOr<std::string> ReadTextFile(const std::string& path,
+                                  std::size_t max_bytes) {
   // A FIFO or a device in its place is never opened.
   const UniqueFd fd = OpenRegularFile(path);
-  if (!fd.valid()) return std::nullopt;
+  if (!fd.valid()) return LastError();
   std::string text;
   // On the heap: the program may run with a small stack.
   constexpr std::size_t kBufferBytes = 65536;
@@ -140,12 +148,12 @@ std::optional<std::string> ReadTextFile(const std::string& path,
     if (n == 0) return text;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return LastError();
     }
     const std::string_view chunk(buffer.get(), static_cast<std::size_t>(n));
     const std::size_t nul = chunk.find('\0');
     if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
-      return std::nullopt;
+      return std::errc::file_too_large;
     }
     text.append(chunk.substr(0, nul));
     // The text ends at its first NUL: the rest is never read.

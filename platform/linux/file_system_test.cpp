@@ -81,7 +81,9 @@ class FileSystemTest : public ::testing::Test {
     return root_ + "/" + name;
   }
   static std::optional<std::string> ReadText(const std::string& path) {
-    return ReadTextFile(path, std::size_t{1} << 20);
+    ErrorOr<std::string> text = ReadTextFile(path, std::size_t{1} << 20);
+    if (!text) return std::nullopt;
+    return std::move(*text);
   }
   std::string root_;
 };
@@ -151,8 +153,9 @@ TEST_F(FileSystemTest, NeighboursShareTheirFolderOnlyWithinIt) {
   Write("a.avi", "a");
   Write("b.avi", "b");
   Write("sub/c.avi", "c");
-  std::optional<PinnedFile> a = PinnedFile::Pin(root_ + "/a.avi");
-  ASSERT_TRUE(a);
+  auto pinned = PinnedFile::Pin(root_ + "/a.avi");
+  ASSERT_TRUE(pinned);
+  std::optional<PinnedFile> a(std::move(*pinned));
   const auto b = PinBeside(root_ + "/b.avi", &a->impl());
   const auto c = PinBeside(root_ + "/sub/c.avi", &a->impl());
   ASSERT_TRUE(b && c);

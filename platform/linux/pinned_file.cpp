@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/linux/last_error.h"
+
 namespace kadotag::platform {
 
 PinnedFile::PinnedFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -47,8 +49,9 @@ UniqueFd OpenRegularFile(int folder, const char* name, struct stat* checked) {
   // may do more than be read (rewind a tape, release a FIFO's writer).
   const UniqueFd handle(::openat(folder, name, O_PATH | O_CLOEXEC));
   struct stat st;
-  if (!handle.valid() || ::fstat(handle.get(), &st) != 0 ||
-      !S_ISREG(st.st_mode)) {
+  if (!handle.valid() || ::fstat(handle.get(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return {};
   }
   if (checked != nullptr) *checked = st;
@@ -62,7 +65,9 @@ UniqueFd OpenRegularFile(int folder, const char* name, struct stat* checked) {
   if (fd.valid() || errno != ENOENT) return fd;
   fd = OpenAgainByName(folder, name);
   struct stat opened;
-  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !SameFile(opened, st)) {
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) return {};
+  if (!SameFile(opened, st)) {
+    errno = ENOENT;  // the name no longer names the file checked
     return {};
   }
   return fd;
@@ -79,15 +84,15 @@ UniqueFd OpenRegularFile(const std::string& path) {
   return OpenRegularFile(held.get(), path.c_str() + slash + 1);
 }
 
-std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
+ErrorOr<PinnedFile> PinnedFile::Pin(const std::string& path) {
   return PinBeside(path, nullptr);
 }
 
-std::optional<PinnedFile> PinBeside(const std::string& path,
-                                    const PinnedFile::Impl* neighbour) {
+ErrorOr<PinnedFile> PinBeside(const std::string& path,
+                              const PinnedFile::Impl* neighbour) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) {
-    return std::nullopt;
+    return std::errc::invalid_argument;
   }
   auto impl = std::make_unique<PinnedFile::Impl>();
   impl->path = path;
@@ -108,16 +113,19 @@ std::optional<PinnedFile> PinBeside(const std::string& path,
   } else {
     auto fd = std::make_shared<UniqueFd>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-    if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return std::nullopt;
+    if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return LastError();
     impl->folder = std::move(fd);
   }
   impl->folder_device = st.st_dev;
   impl->folder_inode = st.st_ino;
   // The type is checked before anything is opened: a device or FIFO named
   // x.avi is never opened at all.
-  if (::fstatat(impl->folder->get(), impl->name.c_str(), &st, 0) != 0 ||
-      !S_ISREG(st.st_mode)) {
-    return std::nullopt;
+  if (::fstatat(impl->folder->get(), impl->name.c_str(), &st, 0) != 0) {
+    return LastError();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return S_ISDIR(st.st_mode) ? std::errc::is_a_directory
+                               : std::errc::invalid_argument;
   }
   impl->device = st.st_dev;
   impl->inode = st.st_ino;
@@ -131,51 +139,58 @@ bool StillPinned(const PinnedFile::Impl& file) {
          st.st_ino == file.inode;
 }
 
-bool RenameOverReservation(int folder, const std::string& from,
-                           const std::string& to) {
+ErrorOr<Done> RenameOverReservation(int folder, const std::string& from,
+                                    const std::string& to) {
   const UniqueFd reservation(
       ::openat(folder, to.c_str(),
                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!reservation.valid()) return false;
+  if (!reservation.valid()) return LastError();
   struct stat ours;
-  if (::fstat(reservation.get(), &ours) != 0) return false;
-  if (::renameat(folder, from.c_str(), folder, to.c_str()) == 0) return true;
+  if (::fstat(reservation.get(), &ours) != 0) return LastError();
+  if (::renameat(folder, from.c_str(), folder, to.c_str()) == 0) return Done{};
+  const std::error_code reason = LastError();
   // Take back the reservation, but only while it is still ours.
   struct stat st;
   if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
       st.st_dev == ours.st_dev && st.st_ino == ours.st_ino) {
     ::unlinkat(folder, to.c_str(), 0);
   }
-  return false;
+  return reason;
 }
 
-bool RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
+ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   const PinnedFile::Impl& file = pinned.impl();
   // The new name stays in the file's own folder: the held one.
   const std::size_t slash = to.rfind('/');
   if (slash == std::string::npos ||
       to.compare(0, slash + 1, file.path, 0,
                  file.path.size() - file.name.size()) != 0) {
-    return false;
+    return std::errc::invalid_argument;
   }
   const std::string new_name = to.substr(slash + 1);
-  if (!StillPinned(file)) return false;
+  // No reason of the system's: the file is no longer the one shown.
+  if (!StillPinned(file)) return std::error_code();
 
   const int folder = file.folder->get();
   const char* from = file.name.c_str();
   if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
       0) {
-    return true;
+    return Done{};
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    return LastError();
+  }
 
   // No no-replace rename here: a hard link fails where the new name exists.
   if (::linkat(folder, from, folder, new_name.c_str(), 0) == 0) {
-    if (::unlinkat(folder, from, 0) == 0) return true;
+    if (::unlinkat(folder, from, 0) == 0) return Done{};
+    const std::error_code reason = LastError();
     ::unlinkat(folder, new_name.c_str(), 0);
-    return false;
+    return reason;
   }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+    return LastError();
+  }
   return RenameOverReservation(folder, file.name, new_name);
 }
 

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -28,8 +27,9 @@ struct PinnedFile::Impl {
 
 // name in folder (a folder's descriptor, or AT_FDCWD) opened for reading
 // when it is a regular file, links followed; anything else is never opened,
-// not even for a moment. Invalid when it is no regular file or can't be
-// opened. checked, where given, receives the status of the file opened.
+// not even for a moment. Invalid, with errno telling why, when it is no
+// regular file or can't be opened. checked, where given, receives the
+// status of the file opened.
 UniqueFd OpenRegularFile(int folder, const char* name,
                          struct stat* checked = nullptr);
 // The same for a path.
@@ -37,8 +37,8 @@ UniqueFd OpenRegularFile(const std::string& path);
 
 // PinnedFile::Pin, where a neighbour pinned before in the same folder lends
 // its hold on the folder, so the files of one folder share one.
-std::optional<PinnedFile> PinBeside(const std::string& path,
-                                    const PinnedFile::Impl* neighbour);
+ErrorOr<PinnedFile> PinBeside(const std::string& path,
+                              const PinnedFile::Impl* neighbour);
 
 // Whether name in the held folder is still the pinned file.
 bool StillPinned(const PinnedFile::Impl& file);
@@ -47,7 +47,7 @@ bool StillPinned(const PinnedFile::Impl& file);
 // neither a no-replace rename nor hard links: the new name is first taken by
 // an empty file of our own, so nobody else's file can stand there when the
 // rename replaces it.
-bool RenameOverReservation(int folder, const std::string& from,
-                           const std::string& to);
+ErrorOr<Done> RenameOverReservation(int folder, const std::string& from,
+                                    const std::string& to);
 
 }  // namespace kadotag::platform

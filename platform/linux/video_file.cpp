@@ -8,6 +8,7 @@
 
 #include "media/container.h"
 #include "platform/files.h"
+#include "platform/linux/last_error.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/video.h"
@@ -34,14 +35,16 @@ std::optional<VideoContainer> ContainerKind(media::Container container) {
 VideoReader::VideoReader() = default;
 VideoReader::~VideoReader() = default;
 
-std::optional<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
+ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   const PinnedFile::Impl& pin = pinned.impl();
   // Should anything else take the file's place after the pin, it is not
   // opened: a FIFO or a device is never opened at all.
   struct stat st;
   const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
-  if (!fd.valid() || st.st_dev != pin.device || st.st_ino != pin.inode) {
-    return std::nullopt;
+  if (!fd.valid()) return LastError();
+  // No reason of the system's: another file has taken its place.
+  if (st.st_dev != pin.device || st.st_ino != pin.inode) {
+    return std::error_code();
   }
   const int file = fd.get();
   // A read that ends short is taken for the end of the file only once a
@@ -58,10 +61,10 @@ std::optional<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
           if (errno != EINTR) return std::size_t{0};
         }
       });
-  if (!read) return std::nullopt;
+  if (!read) return std::error_code();  // no video file of a kind read here
   const std::optional<VideoContainer> container =
       ContainerKind(read->container);
-  if (!container) return std::nullopt;
+  if (!container) return std::error_code();
   VideoFacts facts;
   facts.width = static_cast<int32_t>(read->width);
   facts.height = static_cast<int32_t>(read->height);

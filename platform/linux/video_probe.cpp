@@ -49,15 +49,16 @@ std::optional<ProbedFile> VideoProbe::Next() {
   file.path = std::move(probe.coming.front());
   probe.coming.pop_front();
   // The file is pinned for its whole turn, so Yes renames what was shown.
-  std::optional<PinnedFile> pinned =
+  ErrorOr<PinnedFile> pinned =
       PinBeside(file.path, probe.last ? &*probe.last : nullptr);
   if (!pinned) {
     probe.last.reset();
+    file.facts = pinned.error();
     return file;
   }
   probe.last = pinned->impl();
   file.facts = probe.reader.Facts(*pinned);
-  if (file.facts) file.pinned = std::move(pinned);
+  if (file.facts) file.pinned = std::move(*pinned);
   return file;
 }
 

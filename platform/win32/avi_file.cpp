@@ -60,31 +60,32 @@ std::optional<Format> ReadFormat(PAVISTREAM stream) {
 VideoReader::VideoReader() { ::AVIFileInit(); }
 VideoReader::~VideoReader() { ::AVIFileExit(); }
 
-std::optional<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
+ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   UniqueAviFile file;
   {
     PAVIFILE opened = nullptr;
     if (::AVIFileOpenA(&opened, pinned.path().c_str(), OF_SHARE_DENY_NONE,
                        nullptr) != 0) {
-      return std::nullopt;
+      return std::error_code();
     }
     file.Reset(opened);
   }
   // The library opens by path: whatever it opened, the path must still name
   // the pinned file once it is open.
-  if (!StillPinned(pinned.impl())) return std::nullopt;
+  if (!StillPinned(pinned.impl())) return std::error_code();
   AVIFILEINFOA info{};
-  if (::AVIFileInfoA(file.get(), &info, sizeof info) != 0) return std::nullopt;
+  if (::AVIFileInfoA(file.get(), &info, sizeof info) != 0)
+    return std::error_code();
   UniqueAviStream stream;
   {
     PAVISTREAM opened = nullptr;
     if (::AVIFileGetStream(file.get(), &opened, streamtypeVIDEO, 0) != 0) {
-      return std::nullopt;
+      return std::error_code();
     }
     stream.Reset(opened);
   }
   const std::optional<Format> format = ReadFormat(stream.get());
-  if (!format) return std::nullopt;
+  if (!format) return std::error_code();
   VideoFacts facts;
   facts.width = static_cast<int32_t>(info.dwWidth);
   facts.height = static_cast<int32_t>(info.dwHeight);

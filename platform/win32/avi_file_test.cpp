@@ -41,9 +41,9 @@ TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
   };
   for (const Case& c : cases) {
     const auto file = PinnedFile::Pin(DataPath(c.file));
-    const std::optional<VideoFacts> facts =
-        file ? avi.Facts(*file) : std::nullopt;
-    ASSERT_EQ(facts.has_value(), c.ok) << c.file;
+    const ErrorOr<VideoFacts> facts =
+        file ? avi.Facts(*file) : ErrorOr<VideoFacts>(file.error());
+    ASSERT_EQ(static_cast<bool>(facts), c.ok) << c.file;
     if (!c.ok) continue;
     EXPECT_EQ(facts->width, c.width) << c.file;
     EXPECT_EQ(facts->height, c.height) << c.file;

@@ -24,9 +24,13 @@ std::optional<ProbedFile> VideoProbe::Next() {
   ProbedFile file;
   file.path = std::move(*path);
   // The file is pinned for its whole turn, so Yes renames what was shown.
-  std::optional<PinnedFile> pinned = PinnedFile::Pin(file.path);
-  if (pinned) file.facts = impl_->reader.Facts(*pinned);
-  if (file.facts) file.pinned = std::move(pinned);
+  ErrorOr<PinnedFile> pinned = PinnedFile::Pin(file.path);
+  if (!pinned) {
+    file.facts = pinned.error();
+    return file;
+  }
+  file.facts = impl_->reader.Facts(*pinned);
+  if (file.facts) file.pinned = std::move(*pinned);
   return file;
 }
 

@@ -16,7 +16,9 @@ int ExitStatus(Outcome) { return 0; }
 CommandLine ReadCommandLine(const std::string&, const std::string&,
                             const std::string&,
                             std::vector<std::string> arguments) {
-  return {std::move(arguments), std::nullopt};
+  CommandLine run;
+  run.paths = std::move(arguments);
+  return run;
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }
@@ -28,8 +30,6 @@ std::string UsageText(const std::string&) {
       "onto kadotag.exe or a shortcut to it.\n"
       "For a folder, AVI files are looked for in its subfolders too.");
 }
-
-std::string PlacesLookedAtText(const std::vector<std::string>&) { return {}; }
 
 const char* Translate(const char* english) {
   // The program speaks Japanese whatever the system's language.

@@ -67,14 +67,14 @@ std::optional<FolderId> IdOfFolder(const std::string& path) {
 
 }  // namespace
 
-std::optional<uint32_t> Attributes(const std::string& path) {
-  if (HoldsStandIn(path)) return std::nullopt;
+ErrorOr<uint32_t> Attributes(const std::string& path) {
+  if (HoldsStandIn(path)) return std::errc::no_such_file_or_directory;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
   return static_cast<uint32_t>(attributes);
 }
 
-std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
+ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
   const PathSyntax syntax = SystemPathSyntax();
   if (HoldsStandIn(path) && !EndsInDelimiter(syntax, path)) {
     // A name given with a character the code page can't hold is never
@@ -84,7 +84,7 @@ std::optional<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
                     FILE_ATTRIBUTE_NORMAL};
   }
   const FilteredFind find(path, mask);
-  if (!find.found()) return std::nullopt;
+  if (!find.found()) return std::errc::no_such_file_or_directory;
   return find.current();
 }
 
@@ -133,31 +133,31 @@ std::optional<FolderId> FolderIdentity(const std::string& folder) {
   return IdOfFolder(folder);
 }
 
-std::optional<std::string> ReadTextFile(const std::string& path,
-                                        std::size_t max_bytes) {
-  if (HoldsStandIn(path)) return std::nullopt;
+ErrorOr<std::string> ReadTextFile(const std::string& path,
+                                  std::size_t max_bytes) {
+  if (HoldsStandIn(path)) return std::errc::no_such_file_or_directory;
   const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
+  if (!file.valid()) return LastError();
   std::string text;
   char buffer[65536];
   for (;;) {
     DWORD n = 0;
     if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
-      return std::nullopt;
+      return LastError();
     }
     if (n == 0) return text;
     const std::string_view chunk(buffer, n);
     const std::size_t nul = chunk.find('\0');
     if (text.size() + std::min(nul, chunk.size()) > max_bytes) {
-      return std::nullopt;
+      return std::errc::file_too_large;
     }
     // A text that can't be held is a failure to read, not a crash.
     try {
       text.append(chunk.substr(0, nul));
     } catch (const std::bad_alloc&) {
-      return std::nullopt;
+      return std::errc::not_enough_memory;
     }
     // The text ends at its first NUL: the rest is never read.
     if (nul != std::string_view::npos) return text;

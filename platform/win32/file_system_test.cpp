@@ -219,7 +219,9 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
-  return ReadTextFile(path, std::size_t{1} << 20);
+  ErrorOr<std::string> text = ReadTextFile(path, std::size_t{1} << 20);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // A name no code page of the tests holds: the finds hand it over with the

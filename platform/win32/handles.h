@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <system_error>
 #include <utility>
 
 namespace kadotag::platform {
@@ -59,5 +60,11 @@ struct FileTraits {
   static void Close(Handle handle) { ::CloseHandle(handle); }
 };
 using UniqueFile = UniqueHandle<FileTraits>;
+
+// The reason of the last failed system call on this thread.
+inline std::error_code LastError() {
+  return std::error_code(static_cast<int>(::GetLastError()),
+                         std::system_category());
+}
 
 }  // namespace kadotag::platform

@@ -12,9 +12,10 @@ PinnedFile::~PinnedFile() = default;
 
 const std::string& PinnedFile::path() const { return impl_->path; }
 
-std::optional<PinnedFile> PinnedFile::Pin(const std::string& path) {
+ErrorOr<PinnedFile> PinnedFile::Pin(const std::string& path) {
   const std::optional<FileIdentity> identity = IdentityOf(path);
-  if (!identity || identity->folder) return std::nullopt;
+  if (!identity) return std::errc::no_such_file_or_directory;
+  if (identity->folder) return std::errc::is_a_directory;
   return PinnedFile(std::make_unique<Impl>(Impl{path, *identity}));
 }
 
@@ -23,11 +24,12 @@ bool StillPinned(const PinnedFile::Impl& file) {
   return now && !now->folder && now->SameAs(file.identity);
 }
 
-bool RenameNoReplace(const PinnedFile& file, const std::string& to) {
+ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to) {
   // What stands at the path may have changed while the question waited.
+  if (!StillPinned(file.impl())) return std::error_code();
   // MoveFileA fails where a file or folder of the new name exists.
-  return StillPinned(file.impl()) &&
-         ::MoveFileA(file.path().c_str(), to.c_str()) != FALSE;
+  if (::MoveFileA(file.path().c_str(), to.c_str()) == FALSE) return LastError();
+  return Done{};
 }
 
 }  // namespace kadotag::platform

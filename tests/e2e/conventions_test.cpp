@@ -200,7 +200,10 @@ TEST(Conventions, TheUsersOwnTableComesFirstAndIsNamed) {
   fs::create_directory(box.user_codec_table());
   run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_TRUE(StartsWith(run.output, "[error] エラー\n")) << run.output;
+  EXPECT_TRUE(StartsWith(run.output,
+                         "[error] エラー\n"
+                         "Codec.txtを読み込めません。終了します。\n"))
+      << run.output;
   EXPECT_EQ(box.Files(), (Files{"a(64x48 mine)(64x48 home).avi"}));
 }
 
@@ -370,6 +373,22 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
     EXPECT_EQ(run.output, c.japanese ? japanese : english);
     EXPECT_EQ(run.error, c.japanese ? japanese_error : english_error);
   }
+}
+
+// The reason is the one the system gave when the path was looked up; where
+// nothing stands at the path, or a file stands for a folder on the way, it
+// is "No such file or directory".
+TEST(Conventions, AMissingPathIsReportedWithTheSystemsReason) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  fs::create_symlink("loop", box.work() + "/loop");
+  const RunResult run = box.Run({"loop/x.avi", "a.avi/x", "gone/"}, "", {},
+                                {{"LANGUAGE", "en"}, {"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.error,
+            "kadotag: loop/x.avi: Too many levels of symbolic links\n"
+            "kadotag: a.avi/x: No such file or directory\n"
+            "kadotag: gone/: No such file or directory\n");
 }
 
 TEST(Conventions, CataloguesAreLookedForBesideTheProgramNotInTheCurrentOne) {

@@ -36,8 +36,9 @@ const std::string kOpenFailure =
     "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります"
     "。";
 const std::string kRenameFailure = "\n\nリネームが出来ませんでした。";
-const std::string kTableError =
-    "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n探した場所：\n";
+// A table that is there but can't be read, as against one that is missing.
+const std::string kTableUnreadable =
+    "[error] エラー\nCodec.txtを読み込めません。終了します。\n\n探した場所：\n";
 const std::string kXvid = "(64x48 XviD MPEG-4).avi";
 
 // How the program is held back. Root passes permission bits, so "unreadable"
@@ -468,7 +469,7 @@ TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
   ::usleep(50000);  // time for the writer to reach its open
   RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output.find(kTableError + table), 0u) << run.output;
+  EXPECT_EQ(run.output.find(kTableUnreadable + table), 0u) << run.output;
   ::usleep(50000);  // time for a released writer to end
   int status = 0;
   EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
@@ -479,7 +480,7 @@ TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
   fs::create_symlink("/dev/zero", table);
   run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output.find(kTableError + table), 0u) << run.output;
+  EXPECT_EQ(run.output.find(kTableUnreadable + table), 0u) << run.output;
   EXPECT_EQ(box.Files(), (Files{"a.avi"}));
 }
 
@@ -598,7 +599,7 @@ TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
   // A text past 64 MiB is no table any real use makes: the table error.
   box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
   run = box.Run({box.work()}, "y\n");
-  EXPECT_NE(run.output.find(kTableError), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(kTableUnreadable), std::string::npos) << run.output;
   EXPECT_EQ(box.Files(), (Files{"x.avi"}));
 }
 
@@ -626,7 +627,7 @@ TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
     box.CopyFixture("xvid_64x48.avi", "x.avi");
     const Outcome run = RunConfined(box, {box.work()}, "y\n", confinement);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.output.substr(0, kTableError.size()), kTableError);
+    EXPECT_EQ(run.output.substr(0, kTableUnreadable.size()), kTableUnreadable);
     EXPECT_EQ(box.Files(), (Files{"x.avi"}));
   }
 }

@@ -28,17 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$session/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$session/displayfd" >"$session/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-if ! read -r -t 30 display <"$session/displayfd" || [ -z "$display" ]; then
-  echo "session: Xvfb did not start:" >&2
-  cat "$session/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+# shellcheck source=scripts/lib/xvfb.sh
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+start_xvfb 1280x1024x24 "$session/xvfb.log" -noreset
 unset WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$session/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

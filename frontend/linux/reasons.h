@@ -1,0 +1,20 @@
+// What the Linux front ends say about a failure, in the user's language.
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kadotag::frontend {
+
+// Why a named path names nothing: the system's reason where it has one of
+// its own (a folder on the way that can't be searched, say), else "No such
+// file or directory".
+std::string MissingPathReason(std::error_code reason);
+
+// The codec-table error: whether the table was not found or could not be
+// read, and the places looked at.
+std::string CodecTableErrorText(const std::vector<std::string>& places,
+                                std::error_code reason);
+
+}  // namespace kadotag::frontend
