@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/video.h"
+#include "rename/batch_plan.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"
 
@@ -53,6 +54,87 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
   return places.back();
 }
 
+// The outcome of a run of two parts: a failure in either counts.
+platform::Outcome Worse(platform::Outcome a, platform::Outcome b) {
+  return a != platform::Outcome::kDone ? a : b;
+}
+
+// One question per file, each file probed at its turn.
+platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
+                          const CodecTable& codec_table, FrontEnd& front_end) {
+  platform::Outcome outcome = platform::Outcome::kDone;
+  BatchSummary summary;
+  const int count = static_cast<int>(work_list.Count());
+  int position = 0;
+  auto next = work_list.begin();
+  platform::VideoProbe probe([&]() -> std::optional<std::string> {
+    if (next == work_list.end()) return std::nullopt;
+    return *next++;
+  });
+  while (const std::optional<platform::ProbedFile> file = probe.Next()) {
+    const FileResult result =
+        ProcessFile(syntax, *file, ++position, count, codec_table, front_end);
+    if (result == FileResult::kFailed) {
+      outcome = platform::Outcome::kFileFailed;
+      ++summary.failed;
+    } else if (result == FileResult::kRenamed) {
+      ++summary.renamed;
+    } else {
+      ++summary.skipped;
+    }
+    if (result == FileResult::kCancel) {
+      front_end.ShowStopped();
+      summary.skipped += count - position;
+      break;
+    }
+  }
+  if (summary.renamed + summary.skipped > 0) front_end.ShowSummary(summary);
+  return outcome;
+}
+
+// Every file probed and listed first; then the renames the list chose.
+platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
+                            const CodecTable& codec_table,
+                            const std::vector<std::string>& searched,
+                            BatchList& list) {
+  if (work_list.Count() == 0) {
+    list.NothingFound(searched);
+    return platform::Outcome::kDone;
+  }
+  BatchPlan plan(syntax, codec_table);
+  auto next = work_list.begin();
+  platform::VideoProbe probe([&]() -> std::optional<std::string> {
+    if (next == work_list.end()) return std::nullopt;
+    return *next++;
+  });
+  while (std::optional<platform::ProbedFile> file = probe.Next()) {
+    for (const std::size_t index : plan.Add(std::move(*file))) {
+      if (!list.Show(index, plan.Listed(index, 0))) {
+        return platform::Outcome::kDone;
+      }
+    }
+  }
+
+  BatchSummary summary;
+  for (const PlannedFile& row : plan.rows()) {
+    if (row.problem == RowProblem::kCannotOpen) ++summary.failed;
+  }
+  for (const std::size_t index : list.Choose()) {
+    if (index >= plan.rows().size() ||
+        plan.rows()[index].problem != RowProblem::kNone) {
+      continue;
+    }
+    const RenameOutcome outcome = plan.Rename(index);
+    ++(outcome.renamed ? summary.renamed : summary.failed);
+    list.ShowOutcome(index, outcome);
+  }
+  summary.skipped =
+      static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
+  list.Finish(summary);
+  return summary.failed > 0 ? platform::Outcome::kFileFailed
+                            : platform::Outcome::kDone;
+}
+
 void Print(std::FILE* stream, const std::string& text) {
   if (text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -67,25 +149,31 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments) {
   const HelpLines help = front_end.Help();
   const platform::CommandLine command_line = platform::ReadCommandLine(
       CodecTableInUse(table_places), help.without_arguments,
-      help.exit_status_two, std::move(arguments));
+      help.exit_status_two, help.ways, help.way_help, std::move(arguments));
   if (command_line.answered) {
     // Where the system has a terminal for the answer; else they are empty.
     Print(stdout, command_line.output);
     Print(stderr, command_line.error_output);
     return platform::ExitStatus(*command_line.answered);
   }
-  return platform::ExitStatus(
-      ProcessBatch(front_end, command_line.paths, table_places));
+  return platform::ExitStatus(ProcessBatch(front_end, command_line.paths,
+                                           table_places, command_line.way));
 }
 
 platform::Outcome ProcessBatch(FrontEnd& front_end,
                                const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places) {
+                               const std::vector<std::string>& table_places,
+                               platform::BatchWay way) {
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::string& table_path = CodecTableInUse(table_places);
   if (paths.empty()) {
-    front_end.ShowAbout(AboutText(table_path));
-    return platform::Outcome::kDone;
+    std::optional<std::vector<std::string>> chosen = front_end.ChoosePaths(way);
+    if (!chosen) {
+      front_end.ShowAbout(AboutText(table_path));
+      return platform::Outcome::kDone;
+    }
+    if (chosen->empty()) return platform::Outcome::kDone;
+    return ProcessBatch(front_end, *chosen, table_places, way);
   }
 
   WorkList work_list;
@@ -95,9 +183,12 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
     return platform::Outcome::kNoCodecTable;
   }
 
+  const std::unique_ptr<BatchList> list =
+      front_end.StartList(way, AboutText(table_path));
   platform::Outcome outcome = platform::Outcome::kDone;
   Collected collected;
-  const std::unique_ptr<SearchProgress> progress = front_end.StartSearch();
+  const std::unique_ptr<SearchProgress> progress =
+      list ? list->StartSearch() : front_end.StartSearch();
   for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
@@ -113,23 +204,11 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   }
   progress->Finish();
 
-  const int count = static_cast<int>(work_list.Count());
-  int position = 0;
-  auto next = work_list.begin();
-  platform::VideoProbe probe([&]() -> std::optional<std::string> {
-    if (next == work_list.end()) return std::nullopt;
-    return *next++;
-  });
-  while (const std::optional<platform::ProbedFile> file = probe.Next()) {
-    const FileResult result =
-        ProcessFile(syntax, *file, ++position, count, *codec_table, front_end);
-    if (result == FileResult::kFailed) outcome = platform::Outcome::kFileFailed;
-    if (result == FileResult::kCancel) {
-      front_end.ShowStopped();
-      break;
-    }
+  if (list) {
+    return Worse(outcome,
+                 ListBatch(syntax, work_list, *codec_table, paths, *list));
   }
-  return outcome;
+  return Worse(outcome, AskEach(syntax, work_list, *codec_table, front_end));
 }
 
 }  // namespace kadotag

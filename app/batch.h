@@ -15,9 +15,11 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments);
 
 // The batch over the paths of the command line, in their order, with the
 // codec table at the first of table_places that holds anything (the last
-// when none does); with no paths, the about text.
-platform::Outcome ProcessBatch(FrontEnd& front_end,
-                               const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places);
+// when none does); with no paths, the about text. way: as the command line
+// asked.
+platform::Outcome ProcessBatch(
+    FrontEnd& front_end, const std::vector<std::string>& paths,
+    const std::vector<std::string>& table_places,
+    platform::BatchWay way = platform::BatchWay::kUsual);
 
 }  // namespace kadotag

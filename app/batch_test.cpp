@@ -63,6 +63,11 @@ class FakeFrontEnd : public FrontEnd {
     events.push_back(event);
   }
   void ShowStopped() override { events.push_back("stopped"); }
+  void ShowSummary(const BatchSummary& summary) override {
+    events.push_back("summary " + std::to_string(summary.renamed) + "/" +
+                     std::to_string(summary.skipped) + "/" +
+                     std::to_string(summary.failed));
+  }
   void ReportMissingPath(const std::string& path, std::error_code) override {
     events.push_back("missing " + Relative(path));
   }
@@ -108,21 +113,23 @@ const Case kCases[] = {
      {"d"},
      {Answer::kNo, Answer::kYes},
      {"ask d/A.avi 1/2 64x48 XVID A(64x48 XviD MPEG-4).avi",
-      "ask d/b.avi 2/2 64x48 XVID b(64x48 XviD MPEG-4).avi"},
+      "ask d/b.avi 2/2 64x48 XVID b(64x48 XviD MPEG-4).avi", "summary 1/1/0"},
      Outcome::kDone,
      {"codec.txt", "d/A.avi", "d/b(64x48 XviD MPEG-4).avi", "d/c.txt"}},
     {"CancelStopsTheBatchWithAReport",
      {{"a.avi", "xvid"}, {"b.avi", "xvid"}, {"c.avi", "not an AVI file"}},
      {"a.avi", "b.avi", "c.avi"},
      {Answer::kCancel},
-     {"ask a.avi 1/3 64x48 XVID a(64x48 XviD MPEG-4).avi", "stopped"},
+     {"ask a.avi 1/3 64x48 XVID a(64x48 XviD MPEG-4).avi", "stopped",
+      "summary 0/3/0"},
      Outcome::kDone,
      {"a.avi", "b.avi", "c.avi", "codec.txt"}},
     {"AFileThatCannotBeOpenedFailsTheRunButNotTheBatch",
      {{"a.avi", "not an AVI file"}, {"b.avi", "xvid"}},
      {"a.avi", "b.avi"},
      {Answer::kYes},
-     {"cannot-open a.avi", "ask b.avi 2/2 64x48 XVID b(64x48 XviD MPEG-4).avi"},
+     {"cannot-open a.avi", "ask b.avi 2/2 64x48 XVID b(64x48 XviD MPEG-4).avi",
+      "summary 1/0/1"},
      Outcome::kFileFailed,
      {"a.avi", "b(64x48 XviD MPEG-4).avi", "codec.txt"}},
     {"ARenameOntoATakenNameIsRefused",
@@ -131,6 +138,7 @@ const Case kCases[] = {
      {Answer::kYes},
      {"ask a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi",
       "cannot-rename a.avi"},
+     // Nothing renamed or passed over: no summary.
      Outcome::kFileFailed,
      {"a(64x48 XviD MPEG-4).avi", "a.avi", "codec.txt"}},
     {"MissingPathsAreReportedBeforeTheQuestions",
@@ -138,14 +146,14 @@ const Case kCases[] = {
      {"nothing.avi", "a.avi", "no/such"},
      {},
      {"missing nothing.avi", "missing no/such",
-      "ask a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi"},
+      "ask a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi", "summary 0/1/0"},
      Outcome::kFileFailed,
      {"a.avi", "codec.txt"}},
     {"OneFileReachedTwiceIsAskedOnce",
      {{"d/a.avi", "xvid"}},
      {"d/a.avi", "d", "d/a.avi"},
      {},
-     {"ask d/a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi"},
+     {"ask d/a.avi 1/1 64x48 XVID a(64x48 XviD MPEG-4).avi", "summary 0/1/0"},
      Outcome::kDone,
      {"codec.txt", "d/a.avi"}},
     {"ASearchCancelledEndsBeforeAnyQuestion",

@@ -4,13 +4,17 @@
 // main makes its front end and hands it to RunBatch.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "collect/search_progress.h"
+#include "platform/conventions.h"
 #include "rename/file_questions.h"
+#include "rename/listed_file.h"
 
 namespace kadotag {
 
@@ -20,11 +24,64 @@ namespace kadotag {
 struct HelpLines {
   std::string without_arguments;
   std::string exit_status_two;
+  // The ways of the batch the program's options ask for (bits of
+  // platform::WayBit), and their lines of the help.
+  unsigned ways = 0;
+  std::string way_help;
+};
+
+// The files of a finished batch: renamed, passed over (the answer was No,
+// the file was not chosen, or the batch was cancelled before it), and
+// failed (could not be opened or renamed).
+struct BatchSummary {
+  int renamed = 0;
+  int skipped = 0;
+  int failed = 0;
+};
+
+// The whole batch at once: every file probed and shown with its proposal or
+// its problem before anything is renamed, then the renames the user chose.
+class BatchList {
+ public:
+  virtual ~BatchList() = default;
+
+  // Called as the search begins; the count is shown until collecting ends.
+  virtual std::unique_ptr<SearchProgress> StartSearch() = 0;
+  // The search found no file in searched, the paths of the command line.
+  virtual void NothingFound(const std::vector<std::string>& searched) = 0;
+  // Row index (from 0) as probed, or shown again after its problem changed;
+  // false once the user has closed the list: nothing is renamed then.
+  virtual bool Show(std::size_t index, const ListedFile& file) = 0;
+  // Every row has been shown: the rows to rename, in the list's order;
+  // none to rename nothing.
+  virtual std::vector<std::size_t> Choose() = 0;
+  virtual void ShowOutcome(std::size_t index, const RenameOutcome& outcome) = 0;
+  virtual void Finish(const BatchSummary& summary) = 0;
 };
 
 class FrontEnd : public FileQuestions {
  public:
   virtual HelpLines Help() const { return {}; }
+
+  // The list of the whole batch, when the program shows the batch that way;
+  // nothing to put each file's question on its own. about: the about text,
+  // for the list to offer.
+  virtual std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                               const std::string& about) {
+    (void)way;
+    (void)about;
+    return nullptr;
+  }
+  // The files and folders to work on when the command line names none;
+  // nothing where the program shows its about text instead. Empty when the
+  // user chose none.
+  virtual std::optional<std::vector<std::string>> ChoosePaths(
+      platform::BatchWay way) {
+    (void)way;
+    return std::nullopt;
+  }
+  // The end of a run that renamed or passed over a file.
+  virtual void ShowSummary(const BatchSummary& summary) { (void)summary; }
 
   // text: the about and usage text, composed by the batch.
   virtual void ShowAbout(const std::string& text) = 0;

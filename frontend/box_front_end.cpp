@@ -23,15 +23,18 @@ Answer BoxFrontEnd::Ask(const Proposal& proposal) {
 }
 
 void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
-                       std::error_code) {
-  const char* const message =
-      problem == FileProblem::kCannotOpen
-          ? platform::Translate(
-                "The file cannot be opened.\n"
-                "It may not be an AVI file.")
-          : platform::Translate("The file could not be renamed.");
-  ShowBox(BoxKind::kWarning, platform::ForDisplay(path) + "\n\n" + message,
-          platform::Translate("Warning"));
+                       std::error_code reason) {
+  std::string text =
+      platform::ForDisplay(path) + "\n\n" +
+      (problem == FileProblem::kCannotOpen
+           ? platform::Translate("The file cannot be opened.\n"
+                                 "It may not be an AVI file.")
+           : platform::Translate("The file could not be renamed."));
+  if (problem == FileProblem::kCannotRename) {
+    const std::string why = RenameFailureText(reason);
+    if (!why.empty()) text += "\n" + platform::ForDisplay(why);
+  }
+  ShowBox(BoxKind::kWarning, text, platform::Translate("Warning"));
 }
 
 void BoxFrontEnd::ShowAbout(const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/front_end.h"
@@ -33,6 +34,12 @@ class BoxFrontEnd : public FrontEnd {
   // it could not be put; the other kinds answer nothing that counts.
   virtual Answer ShowBox(BoxKind kind, const std::string& text,
                          const std::string& caption) = 0;
+  // Why a rename failed, as the warning's last line; empty where the
+  // program says no more than that it failed.
+  virtual std::string RenameFailureText(std::error_code reason) const {
+    (void)reason;
+    return {};
+  }
 };
 
 // The question's text and caption, as every program shows them.

@@ -23,9 +23,24 @@ enum class Outcome {
 // The exit status of the process for an outcome.
 int ExitStatus(Outcome outcome);
 
+// How the batch is put to the user: the program's usual way, or one of the
+// ways its options ask for.
+enum class BatchWay {
+  kUsual,
+  kDryRun,    // every file listed with its proposal; nothing renamed
+  kYes,       // every file that can be renamed is, without a question
+  kOneByOne,  // one question per file, where that is not the usual way
+};
+
+// The ways of BatchWay a program takes, as bits (1 << way).
+inline constexpr unsigned WayBit(BatchWay way) {
+  return 1u << static_cast<unsigned>(way);
+}
+
 struct CommandLine {
   // The paths to process, in command-line order.
   std::vector<std::string> paths;
+  BatchWay way = BatchWay::kUsual;
   // Set when the command line asked for something other than a batch (help,
   // version) or was wrong; the answer is in output and error_output.
   std::optional<Outcome> answered;
@@ -37,10 +52,13 @@ struct CommandLine {
 // in use, which the help names, with the program's own lines of the help:
 // what a run without arguments shows, and when the exit status is 2. Where
 // the program can't find its own folder, and so its codec table, the run
-// ends here too. Nothing is printed here: the answer comes back as text.
+// ends here too. ways are the program's own options (bits of WayBit),
+// which way_help describes in the help. Nothing is printed here: the answer
+// comes back as text.
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two,
+                            const std::string& exit_status_two, unsigned ways,
+                            const std::string& way_help,
                             std::vector<std::string> arguments);
 
 // The user's own codec table, read instead of the one beside the program

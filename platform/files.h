@@ -124,7 +124,15 @@ class PinnedFile {
 
 // Renames the pinned file to the full path to, in the same folder, while
 // the file's path still names it; never replaces a file or folder that
-// already bears the new name.
+// already bears the new name. An empty reason where the system has none:
+// the file is no longer the one pinned.
 ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to);
+
+// The longest name, in bytes, that the pinned file's folder takes; nothing
+// where the system can't tell.
+std::optional<std::size_t> NameLengthLimit(const PinnedFile& file);
+
+// Whether an entry of the pinned file's folder, of any kind, bears name.
+bool NameTaken(const PinnedFile& file, const std::string& name);
 
 }  // namespace kadotag::platform

@@ -42,7 +42,7 @@ FileResult ProcessFile(const PathSyntax& syntax,
         questions.Warn(path, FileProblem::kCannotRename, renamed.error());
         return FileResult::kFailed;
       }
-      return FileResult::kDone;
+      return FileResult::kRenamed;
     case Answer::kNo:
       break;
   }

@@ -7,9 +7,10 @@
 
 namespace kadotag {
 
-// What became of one file: kFailed after the warning that it could not be
-// opened or renamed; kCancel when the user chose Cancel: the batch stops.
-enum class FileResult { kDone, kFailed, kCancel };
+// What became of one file: kRenamed on Yes; kDone when the answer was No;
+// kFailed after the warning that it could not be opened or renamed; kCancel
+// when the user chose Cancel: the batch stops.
+enum class FileResult { kDone, kRenamed, kFailed, kCancel };
 
 // Asks whether to rename one probed file and does so on Yes; a failure is
 // reported as a warning.

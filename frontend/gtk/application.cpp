@@ -20,9 +20,16 @@ GtkFrontEnd::GtkFrontEnd() {
 }
 
 HelpLines GtkFrontEnd::Help() const {
-  return {platform::Translate("With no argument, shows the about box.\n"),
+  return {platform::Translate(
+              "With no argument, asks for files and folders in a file "
+              "chooser\n(with --one-by-one, shows the about box).\n"),
           platform::Translate("  2  usage error, missing or unreadable codec "
-                              "table, or no display\n")};
+                              "table, or no display\n"),
+          platform::WayBit(platform::BatchWay::kOneByOne),
+          platform::Translate(
+              "      --one-by-one  a question box for each file, in place of "
+              "the list\n"
+              "                 of the whole batch\n")};
 }
 
 }  // namespace kadotag::frontend

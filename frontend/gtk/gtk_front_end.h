@@ -1,5 +1,6 @@
-// The desktop program's front end: each box a GTK 3 message dialog, the
-// search's count a small window with a Cancel button.
+// The desktop program's front end: the batch in one list window, or with
+// --one-by-one each box a GTK 3 message dialog and the search's count a
+// small window with a Cancel button.
 #pragma once
 
 #include <memory>
@@ -19,10 +20,15 @@ class GtkFrontEnd : public BoxFrontEnd {
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
+  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                       const std::string& about) override;
+  std::optional<std::vector<std::string>> ChoosePaths(
+      platform::BatchWay way) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
+  std::string RenameFailureText(std::error_code reason) const override;
 };
 
 }  // namespace kadotag::frontend

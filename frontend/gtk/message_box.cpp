@@ -24,28 +24,6 @@ namespace {
 using platform::ForDisplay;
 using platform::Translate;
 
-// GTK opens the display on the first box. Without one the program cannot
-// ask anything, so it ends here: a question that can't be shown must not
-// count as an answer.
-void StartToolkitOrExit() {
-  if (StartToolkit()) return;
-  const char* const display = std::getenv("DISPLAY");
-  const char* const wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string line =
-      (display == nullptr || *display == '\0') &&
-              (wayland == nullptr || *wayland == '\0')
-          ? FillIn(Translate("%s: no display to show its boxes on (DISPLAY "
-                             "is not set)\n"),
-                   {program_invocation_short_name})
-          : FillIn(
-                Translate("%s: cannot open display %s\n"),
-                {program_invocation_short_name,
-                 ForDisplay(display != nullptr && *display != '\0' ? display
-                                                                   : wayland)});
-  std::fputs(line.c_str(), stderr);
-  std::exit(platform::ExitStatus(platform::Outcome::kNoDisplay));
-}
-
 // The X server has gone, in the middle of a box or between two: nothing can
 // be asked any more, and the user learns why the boxes vanished. Xlib must
 // not get this call back.
@@ -257,6 +235,28 @@ class Dialog {
 
 }  // namespace
 
+// GTK opens the display on the first box. Without one the program cannot
+// ask anything, so it ends here: a question that can't be shown must not
+// count as an answer.
+void StartToolkitOrExit() {
+  if (StartToolkit()) return;
+  const char* const display = std::getenv("DISPLAY");
+  const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string line =
+      (display == nullptr || *display == '\0') &&
+              (wayland == nullptr || *wayland == '\0')
+          ? FillIn(Translate("%s: no display to show its boxes on (DISPLAY "
+                             "is not set)\n"),
+                   {program_invocation_short_name})
+          : FillIn(
+                Translate("%s: cannot open display %s\n"),
+                {program_invocation_short_name,
+                 ForDisplay(display != nullptr && *display != '\0' ? display
+                                                                   : wayland)});
+  std::fputs(line.c_str(), stderr);
+  std::exit(platform::ExitStatus(platform::Outcome::kNoDisplay));
+}
+
 bool StartToolkit() {
   if (gdk_display_get_default() != nullptr) return true;
   // Never argv: GTK would take --display and --gtk-* out of it, and those
@@ -318,6 +318,10 @@ void GtkFrontEnd::ReportMissingPath(const std::string& path,
   ShowBox(BoxKind::kWarning,
           ForDisplay(path) + "\n\n" + MissingPathReason(reason),
           Translate("Warning"));
+}
+
+std::string GtkFrontEnd::RenameFailureText(std::error_code reason) const {
+  return RenameFailureReason(reason);
 }
 
 void GtkFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,

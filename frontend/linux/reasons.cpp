@@ -20,6 +20,14 @@ std::string MissingPathReason(std::error_code reason) {
   return text;
 }
 
+std::string RenameFailureReason(std::error_code reason) {
+  // Looked up first, as above.
+  std::string text =
+      platform::Translate("The file has changed since it was listed");
+  if (reason) text = reason.message();
+  return text;
+}
+
 std::string CodecTableErrorText(const std::vector<std::string>& places,
                                 std::error_code reason) {
   std::string text =

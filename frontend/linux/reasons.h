@@ -12,6 +12,10 @@ namespace kadotag::frontend {
 // file or directory".
 std::string MissingPathReason(std::error_code reason);
 
+// Why a rename failed: the system's reason, or where it has none, that the
+// file has changed since it was shown.
+std::string RenameFailureReason(std::error_code reason);
+
 // The codec-table error: whether the table was not found or could not be
 // read, and the places looked at.
 std::string CodecTableErrorText(const std::vector<std::string>& places,

@@ -85,7 +85,15 @@ HelpLines TerminalFrontEnd::Help() const {
   return {platform::Translate(
               "With no argument, shows the version and how to use it.\n"),
           platform::Translate(
-              "  2  usage error, missing or unreadable codec table\n")};
+              "  2  usage error, missing or unreadable codec table\n"),
+          platform::WayBit(platform::BatchWay::kDryRun) |
+              platform::WayBit(platform::BatchWay::kYes),
+          platform::Translate(
+              "  -n, --dry-run  list each file with its new name, or why it "
+              "can't be\n"
+              "                 renamed, one line a file; rename nothing\n"
+              "  -y, --yes      rename every file that can be renamed, without "
+              "asking\n")};
 }
 
 Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
@@ -106,6 +114,10 @@ Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
   std::fputs("\n", stdout);
   std::fflush(stdout);
   return Answer::kNo;
+}
+
+std::string TerminalFrontEnd::RenameFailureText(std::error_code reason) const {
+  return RenameFailureReason(reason);
 }
 
 void TerminalFrontEnd::ShowCodecTableError(

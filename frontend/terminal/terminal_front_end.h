@@ -20,10 +20,14 @@ class TerminalFrontEnd : public BoxFrontEnd {
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
+  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+                                       const std::string& about) override;
+  void ShowSummary(const BatchSummary& summary) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
+  std::string RenameFailureText(std::error_code reason) const override;
 };
 
 }  // namespace kadotag::frontend

@@ -44,9 +44,10 @@ int ExitStatus(Outcome outcome) {
 
 CommandLine ReadCommandLine(const std::string& table_path,
                             const std::string& without_arguments,
-                            const std::string& exit_status_two,
+                            const std::string& exit_status_two, unsigned ways,
+                            const std::string& way_help,
                             std::vector<std::string> arguments) {
-  Options options = ParseOptions(arguments);
+  Options options = ParseOptions(arguments, ways);
   const std::string program = program_invocation_short_name;
   // The codec table lies beside the program: a table path without the
   // program's folder would name one in whatever folder the run started in.
@@ -65,6 +66,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
     case Options::Request::kRun: {
       CommandLine run;
       run.paths = std::move(options.paths);
+      run.way = options.way;
       return run;
     }
     case Options::Request::kHelp: {
@@ -84,6 +86,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "from its contents.\n"
                     "%s"
                     "\n"
+                    "%s"
                     "  -h, --help     show this help and exit\n"
                     "      --version  show the version and exit\n"
                     "  --             end the options: every argument "
@@ -93,7 +96,11 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "\n"
                     "Each question is answered with Yes (rename), No "
                     "(skip, the default)\n"
-                    "or Cancel (stop the batch).\n"
+                    "or Cancel (stop the batch). A run that renames or "
+                    "skips files\n"
+                    "ends with a line on standard error that counts the "
+                    "files renamed,\n"
+                    "skipped and failed.\n"
                     "\n"
                     "Codec table in use: %s\n"
                     "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
@@ -107,7 +114,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
                     "  1  a file could not be opened or renamed, or a "
                     "named path did not exist\n"
                     "%s"),
-          {program, without_arguments, TableShown(table_path),
+          {program, without_arguments, way_help, TableShown(table_path),
            exit_status_two});
       return answer;
     }

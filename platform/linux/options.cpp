@@ -1,5 +1,6 @@
 #include "platform/linux/options.h"
 
+#include <optional>
 #include <string_view>
 
 namespace kadotag::platform {
@@ -11,9 +12,20 @@ bool Abbreviates(std::string_view argument, std::string_view option) {
          option.compare(0, argument.size(), argument) == 0;
 }
 
+std::optional<BatchWay> WayOption(std::string_view argument) {
+  if (argument == "-n" || Abbreviates(argument, "--dry-run")) {
+    return BatchWay::kDryRun;
+  }
+  if (argument == "-y" || Abbreviates(argument, "--yes")) {
+    return BatchWay::kYes;
+  }
+  if (Abbreviates(argument, "--one-by-one")) return BatchWay::kOneByOne;
+  return std::nullopt;
+}
+
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& arguments) {
+Options ParseOptions(const std::vector<std::string>& arguments, unsigned ways) {
   Options options;
   bool options_ended = false;
   for (const std::string& argument : arguments) {
@@ -24,11 +36,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (argument == "--") {
       options_ended = true;
     } else if (argument == "-h" || Abbreviates(argument, "--help")) {
-      return {Options::Request::kHelp, {}, {}};
+      return {Options::Request::kHelp, {}, {}, {}};
     } else if (Abbreviates(argument, "--version")) {
-      return {Options::Request::kVersion, {}, {}};
+      return {Options::Request::kVersion, {}, {}, {}};
+    } else if (const auto way = WayOption(argument);
+               way && (ways & WayBit(*way)) != 0) {
+      options.way = *way;
     } else {
-      return {Options::Request::kUsageError, {}, argument};
+      return {Options::Request::kUsageError, {}, {}, argument};
     }
   }
   return options;

@@ -36,11 +36,49 @@ TEST(ParseOptions, ReadsOptionsUpToTheFirstThatDecidesOrTheEndMark) {
       {{"./-n.avi", ""}, Request::kRun, {"./-n.avi", ""}, ""},
   };
   for (const Case& c : cases) {
-    const Options options = ParseOptions(c.arguments);
+    const Options options = ParseOptions(c.arguments, 0);
     EXPECT_EQ(options.request, c.request)
         << testing::PrintToString(c.arguments);
     EXPECT_EQ(options.paths, c.paths);
     EXPECT_EQ(options.wrong, c.wrong);
+  }
+}
+
+TEST(ParseOptions, TakesOnlyTheProgramsOwnWaysAndTheLastOneCounts) {
+  const unsigned terminal = WayBit(BatchWay::kDryRun) | WayBit(BatchWay::kYes);
+  const unsigned desktop = WayBit(BatchWay::kOneByOne);
+  struct Case {
+    Args arguments;
+    unsigned ways;
+    Request request;
+    BatchWay way;
+    Args paths;
+  } cases[] = {
+      {{"a.avi"}, terminal, Request::kRun, BatchWay::kUsual, {"a.avi"}},
+      {{"-n", "a.avi"}, terminal, Request::kRun, BatchWay::kDryRun, {"a.avi"}},
+      {{"a", "--dry"}, terminal, Request::kRun, BatchWay::kDryRun, {"a"}},
+      {{"-y", "a"}, terminal, Request::kRun, BatchWay::kYes, {"a"}},
+      {{"-n", "--yes", "a"}, terminal, Request::kRun, BatchWay::kYes, {"a"}},
+      {{"--", "-y"}, terminal, Request::kRun, BatchWay::kUsual, {"-y"}},
+      {{"--one-by-one", "a"},
+       desktop,
+       Request::kRun,
+       BatchWay::kOneByOne,
+       {"a"}},
+      {{"--one-by-one", "a"},
+       terminal,
+       Request::kUsageError,
+       BatchWay::kUsual,
+       {}},
+      {{"-n", "a"}, desktop, Request::kUsageError, BatchWay::kUsual, {}},
+      {{"-ny", "a"}, terminal, Request::kUsageError, BatchWay::kUsual, {}},
+  };
+  for (const Case& c : cases) {
+    const Options options = ParseOptions(c.arguments, c.ways);
+    EXPECT_EQ(options.request, c.request)
+        << testing::PrintToString(c.arguments);
+    EXPECT_EQ(options.way, c.way) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(options.paths, c.paths);
   }
 }
 

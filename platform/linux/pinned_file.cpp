@@ -194,4 +194,17 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   return RenameOverReservation(folder, file.name, new_name);
 }
 
+std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
+  errno = 0;
+  const long limit = ::fpathconf(file.impl().folder->get(), _PC_NAME_MAX);
+  if (limit <= 0) return std::nullopt;
+  return static_cast<std::size_t>(limit);
+}
+
+bool NameTaken(const PinnedFile& file, const std::string& name) {
+  struct stat st;
+  return ::fstatat(file.impl().folder->get(), name.c_str(), &st,
+                   AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }  // namespace kadotag::platform

@@ -14,7 +14,7 @@ namespace kadotag::platform {
 int ExitStatus(Outcome) { return 0; }
 
 CommandLine ReadCommandLine(const std::string&, const std::string&,
-                            const std::string&,
+                            const std::string&, unsigned, const std::string&,
                             std::vector<std::string> arguments) {
   CommandLine run;
   run.paths = std::move(arguments);

@@ -32,4 +32,18 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to) {
   return Done{};
 }
 
+std::optional<std::size_t> NameLengthLimit(const PinnedFile&) {
+  return std::nullopt;
+}
+
+bool NameTaken(const PinnedFile& file, const std::string& name) {
+  const std::string& path = file.path();
+  const std::size_t delimiter = path.find_last_of("\\/");
+  const std::string folder = delimiter == std::string::npos
+                                 ? std::string()
+                                 : path.substr(0, delimiter + 1);
+  return ::GetFileAttributesA((folder + name).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace kadotag::platform

@@ -102,7 +102,8 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.error,
             "kadotag: nothing-here.avi: "
-            "そのようなファイルやディレクトリはありません\n");
+            "そのようなファイルやディレクトリはありません\n"
+            "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n");
   const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
   EXPECT_EQ(run.output,
             Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
@@ -154,7 +155,9 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
   box.MakeFolder("other(64x48 XviD MPEG-4).avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
-  const std::string warning = "\n\nリネームが出来ませんでした。\n\n";
+  // The system's reason comes second.
+  const std::string warning =
+      "\n\nリネームが出来ませんでした。\nファイルが存在します\n\n";
   EXPECT_NE(run.output.find("[warning] 警告\n" + clip + warning),
             std::string::npos);
   EXPECT_NE(run.output.find("[warning] 警告\n" + other + warning),
@@ -305,6 +308,103 @@ TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output.substr(0, warnings.size()), warnings);
   EXPECT_EQ(box.Files(), names);
+}
+
+}  // namespace
+}  // namespace kadotag::e2e
+
+namespace kadotag::e2e {
+namespace {
+
+// One folder with a file of each kind a listed batch tells apart.
+struct ListedFolder {
+  explicit ListedFolder(const Sandbox& box) : w(box.work()) {
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    box.CopyFixture("xvid_64x48.avi", "b" + kTag + ".avi");
+    box.CopyFixture("xvid_64x48.avi", "c.avi");
+    box.CopyFixture("xvid_64x48.avi", "c.AVI");
+    box.CopyFixture("xvid_64x48.avi", "d.avi");
+    box.MakeFolder("d" + kTag + ".avi");
+    box.Write("junk.avi", "not a video");
+    box.CopyFixture("xvid_64x48.avi", "z\x1b.avi");
+  }
+  std::string Line(const std::string& name, const std::string& new_name,
+                   const std::string& problem = {}) const {
+    std::string line =
+        w + "/" + name + ": 64x48 XVID (XviD MPEG-4) -> " + new_name;
+    if (!problem.empty()) line += ": " + problem;
+    return line + "\n";
+  }
+  static inline const std::string kTag = "(64x48 XviD MPEG-4)";
+  std::string w;
+};
+
+TEST(ListedBatch, DryRunListsEveryFileOnALineAndRenamesNothing) {
+  Sandbox box;
+  const ListedFolder f(box);
+  const std::vector<std::string> before = box.Files();
+  for (const char* option : {"-n", "--dry-run"}) {
+    const RunResult run = box.Run({option, box.work()}, "y\ny\ny\n");
+    EXPECT_EQ(run.exit_code, 1);  // junk.avi can't be opened
+    const std::string tag = ListedFolder::kTag;
+    EXPECT_EQ(
+        run.output,
+        f.Line("a.avi", "a" + tag + ".avi") +
+            f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
+                   "名前がすでにこのタグで終わっています") +
+            f.Line("c.AVI", "c" + tag + ".avi",
+                   "別のファイルが同じ名前になります") +
+            f.Line("c.avi", "c" + tag + ".avi",
+                   "別のファイルが同じ名前になります") +
+            f.Line("d.avi", "d" + tag + ".avi",
+                   "新しい名前はすでに使われています") +
+            f.w +
+            "/junk.avi: 開けません。AVIファイルではない可能性があります\n" +
+            f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
+    EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 6 件、失敗 1 件\n");
+    EXPECT_EQ(box.Files(), before);
+  }
+}
+
+TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
+  Sandbox box;
+  const ListedFolder f(box);
+  const std::string tag = ListedFolder::kTag;
+  const RunResult run = box.Run({"-y", box.work()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, f.Line("a.avi", "a" + tag + ".avi") +
+                            f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
+  EXPECT_EQ(run.error,
+            "kadotag: " +
+                f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
+                       "名前がすでにこのタグで終わっています") +
+                "kadotag: " +
+                f.Line("c.AVI", "c" + tag + ".avi",
+                       "別のファイルが同じ名前になります") +
+                "kadotag: " +
+                f.Line("c.avi", "c" + tag + ".avi",
+                       "別のファイルが同じ名前になります") +
+                "kadotag: " +
+                f.Line("d.avi", "d" + tag + ".avi",
+                       "新しい名前はすでに使われています") +
+                "kadotag: " + f.w +
+                "/junk.avi: 開けません。AVIファイルではない可能性があります\n"
+                "kadotag: リネーム 2 件、スキップ 4 件、失敗 1 件\n");
+  EXPECT_EQ(box.Files(),
+            (Files{"a" + tag + ".avi", "b" + tag + ".avi", "c.AVI", "c.avi",
+                   "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
+}
+
+TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
+  Sandbox box;
+  box.Write("sub/notes.txt", "x");
+  for (const char* option : {"-n", "-y"}) {
+    const RunResult run = box.Run({option, box.work() + "/sub"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.error, "kadotag: " + box.work() +
+                             "/sub にAVIファイルは見つかりませんでした\n");
+  }
 }
 
 }  // namespace

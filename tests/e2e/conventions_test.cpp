@@ -81,21 +81,21 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        "y\ny\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "",
+       "kadotag: リネーム 2 件、スキップ 0 件、失敗 0 件\n",
        {"-n" + kXvid, "a" + kXvid, "junk.avi"}},
       {"a name with a dash spelled ./",
        {"./-n.avi"},
        "y\n",
        0,
        "[question] Kadotag (1/1)\n",
-       "",
+       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
        {"-n" + kXvid, "a.avi", "junk.avi"}},
       {"cancelled",
        {"a.avi", "./-n.avi"},
        "c\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "",
+       "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n",
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path that names nothing, and the batch goes on",
        {"gone.avi", "a.avi", "bad\x1b[1m"},
@@ -103,14 +103,15 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        1,
        "[question] Kadotag (1/1)\n",
        "kadotag: gone.avi: そのようなファイルやディレクトリはありません\n"
-       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n",
+       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n"
+       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
        {"-n.avi", "a" + kXvid, "junk.avi"}},
       {"a file that can't be opened",
        {"junk.avi", "a.avi"},
        "n\n",
        1,
        "[question] Kadotag (1/2)\n",
-       "",
+       "kadotag: リネーム 0 件、スキップ 1 件、失敗 1 件\n",
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path below a file",
        {"a.avi/x.avi"},
@@ -317,7 +318,8 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
       question("z", 3, information_en, question_en, prompt_en) +
       "[warning] Report\nProcessing was stopped.\n\n";
   const std::string english_error =
-      "kadotag: gone.avi: No such file or directory\n";
+      "kadotag: gone.avi: No such file or directory\n"
+      "kadotag: 0 renamed, 2 skipped, 1 failed\n";
   const std::string information_ja =
       "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
   const std::string question_ja = "上記のファイル名に、リネームしますか？";
@@ -329,7 +331,8 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
       question("z", 3, information_ja, question_ja, kQuestionPrompt) +
       "[warning] 報告\n処理を中止しました。\n\n";
   const std::string japanese_error =
-      "kadotag: gone.avi: そのようなファイルやディレクトリはありません\n";
+      "kadotag: gone.avi: そのようなファイルやディレクトリはありません\n"
+      "kadotag: リネーム 0 件、スキップ 2 件、失敗 1 件\n";
 
   const bool ja_installed = LocaleInstalled("ja_JP.UTF-8");
   const std::nullopt_t unset = std::nullopt;

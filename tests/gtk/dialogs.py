@@ -147,7 +147,9 @@ CASES = [
          answers=[("key", "Return"), ("click", YES), ("click", OK)],
          boxes=[ok_box(WARNING, "警告", "{w}/notes.avi" + OPEN_WARNING),
                 question(2, 2, "{w}/x.avi", f"x{XVID_TAG}.avi"),
-                ok_box(WARNING, "警告", "{w}/x.avi" + RENAME_WARNING)],
+                # The system's reason, second.
+                ok_box(WARNING, "警告", "{w}/x.avi" + RENAME_WARNING
+                       + "\nファイルが存在します")],
          left=[b"notes.avi", b"x.avi", f"x{XVID_TAG}.avi".encode()]),
     dict(name="a path that names nothing, before the questions",
          fixture=four_clips, args=["{w}/gone.avi", "{w}/a.avi"], stdin="y\n",
@@ -244,8 +246,9 @@ def run_case(case, check):
 
     for attempt in (1, 2):
         fresh()
-        run = pilot.Run([os.path.join(app, "kadotag-gtk")] + args, env=env,
-                        cwd=w)
+        # The boxes, one question per file, as the Windows program asks.
+        run = pilot.Run([os.path.join(app, "kadotag-gtk"), "--one-by-one"]
+                        + args, env=env, cwd=w)
         try:
             shown = []
             for how, what in case["answers"]:
@@ -352,7 +355,8 @@ def run_display_lost(check):
         display = ":" + displayfd.readline().strip()
     env = environment({"DISPLAY": display, "NO_AT_BRIDGE": "1"})
     program = subprocess.Popen(
-        [os.path.join(WORK, "app", "kadotag-gtk"), w], env=env,
+        [os.path.join(WORK, "app", "kadotag-gtk"), "--one-by-one", w],
+        env=env,
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.PIPE)
     try:
@@ -372,14 +376,17 @@ def run_display_lost(check):
 
 
 def run_help(check):
-    """kadotag-gtk's help names its about box and the missing display."""
+    """kadotag-gtk's help names its chooser, its about box, --one-by-one and
+    the missing display."""
     result = subprocess.run(
         [os.path.join(WORK, "app", "kadotag-gtk"), "--help"],
         env=environment({"LANGUAGE": "en", "LC_ALL": "C.UTF-8"}),
         capture_output=True, timeout=60)
     text = result.stdout.decode()
     check(result.returncode == 0, f"exit status {result.returncode}")
-    check("\nWith no argument, shows the about box.\n" in text
+    check("\nWith no argument, asks for files and folders in a file chooser\n"
+          "(with --one-by-one, shows the about box).\n" in text
+          and "\n      --one-by-one  a question box for each file" in text
           and "\n  2  usage error, missing or unreadable codec table, or no "
           "display\n" in text, f"help {text!r}")
 

@@ -63,7 +63,8 @@ def main():
 
     typist = Typist("y")
     typist.start()  # already typing when the program starts
-    program = subprocess.Popen([os.path.join(BUILD, "kadotag-gtk"), w],
+    program = subprocess.Popen([os.path.join(BUILD, "kadotag-gtk"),
+                                "--one-by-one", w],
                                env=env, stdin=subprocess.DEVNULL)
     try:
         first = window(r"Kadotag \(1/2\)")

@@ -41,7 +41,8 @@ def main():
                  ("question", app, [os.path.join(clips, "beach.avi")]),
                  ("warning", app, [os.path.join(clips, "notes.avi")])]
         for kind, folder, args in shots:
-            run = pilot.Run([os.path.join(folder, "kadotag-gtk")] + args,
+            run = pilot.Run([os.path.join(folder, "kadotag-gtk"),
+                             "--one-by-one"] + args,
                             env=env, cwd=root)
             box = run.next_box()
             if box is None:

@@ -1,0 +1,80 @@
+// Started with no files, the desktop program asks for them in a file
+// chooser: AVI files, several at once, or the folder it shows.
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/toolkit.h"
+#include "platform/text.h"
+
+namespace kadotag::frontend {
+namespace {
+
+constexpr int kSearchFolder = 1;
+
+std::vector<std::string> Names(GSList* files) {
+  std::vector<std::string> names;
+  for (GSList* file = files; file != nullptr; file = file->next) {
+    names.emplace_back(static_cast<const char*>(file->data));
+    g_free(file->data);
+  }
+  g_slist_free(files);
+  return names;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(
+    platform::BatchWay way) {
+  if (way == platform::BatchWay::kOneByOne) return std::nullopt;
+  StartToolkitOrExit();
+  GtkWidget* const dialog = gtk_file_chooser_dialog_new(
+      platform::Translate("Choose AVI Files or a Folder — Kadotag"), nullptr,
+      GTK_FILE_CHOOSER_ACTION_OPEN, g_dgettext("gtk30", "_Cancel"),
+      GTK_RESPONSE_CANCEL, platform::Translate("Search _Folder"), kSearchFolder,
+      g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* const chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, TRUE);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  GtkFileFilter* const avi = gtk_file_filter_new();
+  gtk_file_filter_set_name(avi, platform::Translate("AVI files"));
+  gtk_file_filter_add_pattern(avi, "*.[aA][vV][iI]");
+  gtk_file_chooser_add_filter(chooser, avi);
+  GtkFileFilter* const all = gtk_file_filter_new();
+  gtk_file_filter_set_name(all, platform::Translate("All files"));
+  gtk_file_filter_add_pattern(all, "*");
+  gtk_file_chooser_add_filter(chooser, all);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  // Where the program was started: the home folder from a menu, the folder
+  // at hand from a terminal.
+  if (gchar* const here = g_get_current_dir()) {
+    gtk_file_chooser_set_current_folder(chooser, here);
+    g_free(here);
+  }
+
+  std::vector<std::string> chosen;
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  if (response == GTK_RESPONSE_ACCEPT) {
+    chosen = Names(gtk_file_chooser_get_filenames(chooser));
+  } else if (response == kSearchFolder) {
+    // The folders selected in it, or else the folder it shows.
+    for (std::string& name : Names(gtk_file_chooser_get_filenames(chooser))) {
+      if (g_file_test(name.c_str(), G_FILE_TEST_IS_DIR)) {
+        chosen.push_back(std::move(name));
+      }
+    }
+    if (chosen.empty()) {
+      if (gchar* const folder = gtk_file_chooser_get_current_folder(chooser)) {
+        chosen.emplace_back(folder);
+        g_free(folder);
+      }
+    }
+  }
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return chosen;
+}
+
+}  // namespace kadotag::frontend

@@ -1,0 +1,532 @@
+// The whole batch in one window: a row per file with its facts and new name
+// or the reason it can't be renamed, check boxes for the files to rename,
+// then each row's outcome. The batch runs on this thread; the window is
+// served between files.
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "base/fill_in.h"
+#include "base/path_syntax.h"
+#include "frontend/gtk/gobject_ptr.h"
+#include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/toolkit.h"
+#include "frontend/gtk/window_manners.h"
+#include "frontend/linux/reasons.h"
+#include "frontend/list_texts.h"
+#include "frontend/search_count.h"
+#include "platform/conventions.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace kadotag::frontend {
+namespace {
+
+using platform::ForDisplay;
+using platform::Translate;
+
+enum Column {
+  kChecked,
+  kCheckable,
+  kName,
+  kFolder,
+  kSize,
+  kCodec,
+  kNewName,
+  kTooltip,
+  kColumns
+};
+
+constexpr auto kRedraw = std::chrono::milliseconds(50);
+
+void ServeWindow() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+std::string Shown(std::string_view bytes) { return ForDisplay(bytes); }
+
+enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
+
+class GtkList : public BatchList {
+ public:
+  explicit GtkList(std::string about);
+  ~GtkList() override;
+  GtkList(const GtkList&) = delete;
+  GtkList& operator=(const GtkList&) = delete;
+
+  std::unique_ptr<SearchProgress> StartSearch() override;
+  void NothingFound(const std::vector<std::string>& searched) override;
+  bool Show(std::size_t index, const ListedFile& file) override;
+  std::vector<std::size_t> Choose() override;
+  void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
+  void Finish(const BatchSummary& summary) override;
+
+  void SetSearchCount(std::size_t folders, std::size_t avi_files);
+  bool closed() const { return closed_; }
+
+ private:
+  static void Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list);
+  static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
+  static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
+
+  void Toggle(GtkTreeIter* iter);
+  void SelectAll();
+  void UpdateCounts();
+  void WaitForAnswer();
+  void Answer(bool rename);
+  void ShowAbout();
+  void Redraw(bool now);
+
+  std::string about_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* primary_ = nullptr;
+  GtkWidget* secondary_ = nullptr;
+  GtkWidget* tree_ = nullptr;
+  GtkWidget* scroller_ = nullptr;
+  GtkWidget* select_all_ = nullptr;
+  GtkWidget* cancel_ = nullptr;
+  GtkWidget* rename_ = nullptr;
+  GtkWidget* close_ = nullptr;
+  GtkListStore* store_ = nullptr;
+  std::vector<GtkTreeIter> rows_;
+  std::vector<bool> flagged_rows_;
+  std::size_t checked_ = 0;
+  std::size_t flagged_ = 0;
+  std::size_t checkable_ = 0;
+  Stage stage_ = Stage::kSearching;
+  bool closed_ = false;
+  bool answered_ = false;
+  bool rename_chosen_ = false;
+  std::chrono::steady_clock::time_point next_draw_{};
+};
+
+class ListSearch : public SearchProgress {
+ public:
+  explicit ListSearch(GtkList& list) : list_(list) {}
+  bool FolderSearched(std::size_t avi_files) override {
+    ++folders_;
+    avi_files_ += avi_files;
+    list_.SetSearchCount(folders_, avi_files_);
+    return !list_.closed();
+  }
+  void Finish() override {}
+  bool cancelled() const override { return list_.closed(); }
+
+ private:
+  GtkList& list_;
+  std::size_t folders_ = 0;
+  std::size_t avi_files_ = 0;
+};
+
+// Columns of a fixed width (the user may drag it): the list then measures
+// no row's text, which keeps a batch of many thousand rows quick to fill.
+void AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column, int width,
+                 bool expand) {
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, width);
+  gtk_tree_view_column_set_resizable(column, TRUE);
+  gtk_tree_view_column_set_expand(column, expand);
+  gtk_tree_view_append_column(tree, column);
+}
+
+void AddTextColumn(GtkTreeView* tree, const char* title, int column, int width,
+                   bool expand) {
+  GtkCellRenderer* const cell = gtk_cell_renderer_text_new();
+  // Long names lose their middle, never their start or their extension.
+  g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
+  AppendFixed(tree,
+              gtk_tree_view_column_new_with_attributes(title, cell, "text",
+                                                       column, nullptr),
+              width, expand);
+}
+
+GtkList::GtkList(std::string about) : about_(std::move(about)) {
+  StartToolkitOrExit();
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* const window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, "Kadotag");
+  // The window keeps the size it starts with, whatever the names.
+  gtk_window_set_default_size(window, 960, 520);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+  GtkWidget* const box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+  primary_ = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(primary_), 0);
+  ShowTextAsIs(GTK_LABEL(primary_));
+  // The primary text stands out, as a dialog's does.
+  PangoAttrList* const bold =
+      pango_attr_list_copy(gtk_label_get_attributes(GTK_LABEL(primary_)));
+  pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  gtk_label_set_attributes(GTK_LABEL(primary_), bold);
+  pango_attr_list_unref(bold);
+  secondary_ = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
+  ShowTextAsIs(GTK_LABEL(secondary_));
+
+  store_ = gtk_list_store_new(kColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
+                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+  tree_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
+  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  atk_object_set_name(gtk_widget_get_accessible(tree_), Translate("AVI files"));
+  GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
+  g_signal_connect(toggle, "toggled", G_CALLBACK(Toggled), this);
+  AppendFixed(tree,
+              gtk_tree_view_column_new_with_attributes(
+                  Translate("Rename"), toggle, "active", kChecked,
+                  "activatable", kCheckable, "sensitive", kCheckable, nullptr),
+              70, false);
+  AddTextColumn(tree, Translate("Name"), kName, 200, true);
+  AddTextColumn(tree, Translate("Folder"), kFolder, 160, true);
+  AddTextColumn(tree, Translate("Frame size"), kSize, 90, false);
+  AddTextColumn(tree, Translate("Codec"), kCodec, 160, false);
+  AddTextColumn(tree, Translate("New name"), kNewName, 240, true);
+  gtk_tree_view_set_fixed_height_mode(tree, TRUE);
+  gtk_tree_view_set_tooltip_column(tree, kTooltip);
+  gtk_tree_view_set_enable_search(tree, FALSE);
+  scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_),
+                                 GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller_),
+                                      GTK_SHADOW_IN);
+  gtk_container_add(GTK_CONTAINER(scroller_), tree_);
+
+  // The GNOME order: the help-like button at the far left, then Cancel,
+  // the affirmative button last.
+  GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  GtkWidget* const about_button =
+      gtk_button_new_with_mnemonic(Translate("_About"));
+  select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
+  cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
+  rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
+  close_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Close"));
+  gtk_style_context_add_class(gtk_widget_get_style_context(rename_),
+                              "suggested-action");
+  gtk_box_pack_start(GTK_BOX(buttons), about_button, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), select_all_, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(buttons), cancel_, FALSE, FALSE, 0);
+
+  gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), scroller_, TRUE, TRUE, 6);
+  gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box);
+
+  g_signal_connect_swapped(
+      about_button, "clicked",
+      G_CALLBACK(+[](GtkList* list) { list->ShowAbout(); }), this);
+  g_signal_connect_swapped(
+      select_all_, "clicked",
+      G_CALLBACK(+[](GtkList* list) { list->SelectAll(); }), this);
+  g_signal_connect_swapped(
+      cancel_, "clicked",
+      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
+  g_signal_connect_swapped(
+      rename_, "clicked",
+      G_CALLBACK(+[](GtkList* list) { list->Answer(true); }), this);
+  g_signal_connect_swapped(
+      close_, "clicked",
+      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
+  IgnoreEarlyKeys(window_);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(KeyPressed), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(Closing), this);
+
+  gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
+  gtk_widget_show_all(window_);
+  gtk_widget_hide(close_);
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  gtk_widget_set_sensitive(rename_, FALSE);
+  UpdateCounts();
+  gtk_widget_grab_focus(tree_);
+  ServeWindow();
+}
+
+GtkList::~GtkList() {
+  gtk_widget_destroy(window_);
+  g_object_unref(store_);
+  ServeWindow();
+  gdk_display_flush(gdk_display_get_default());
+}
+
+std::unique_ptr<SearchProgress> GtkList::StartSearch() {
+  return std::make_unique<ListSearch>(*this);
+}
+
+void GtkList::Redraw(bool now) {
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && time < next_draw_) return;
+  next_draw_ = time + kRedraw;
+  ServeWindow();
+}
+
+void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
+  const auto time = std::chrono::steady_clock::now();
+  if (time < next_draw_) return;
+  gtk_label_set_text(GTK_LABEL(primary_),
+                     SearchCountText(folders, avi_files).c_str());
+  Redraw(true);
+}
+
+void GtkList::NothingFound(const std::vector<std::string>& searched) {
+  gtk_label_set_text(GTK_LABEL(primary_),
+                     FillIn(Translate("No AVI files were found in %s"),
+                            {SearchedText(searched)})
+                         .c_str());
+  gtk_label_set_text(GTK_LABEL(secondary_), "");
+  gtk_widget_hide(scroller_);
+  gtk_widget_hide(select_all_);
+  gtk_widget_hide(cancel_);
+  gtk_widget_hide(rename_);
+  gtk_widget_show(close_);
+  gtk_widget_grab_focus(close_);
+  stage_ = Stage::kDone;
+  WaitForAnswer();
+}
+
+bool GtkList::Show(std::size_t index, const ListedFile& file) {
+  if (stage_ == Stage::kSearching) {
+    stage_ = Stage::kListing;
+    gtk_label_set_text(GTK_LABEL(primary_), Translate("Reading the files..."));
+  }
+  if (index >= rows_.size()) {
+    rows_.resize(index + 1);
+    gtk_list_store_append(store_, &rows_[index]);
+  }
+  const Proposal& p = file.proposal;
+  const PathSyntax syntax = platform::SystemPathSyntax();
+  const std::string name = Shown(FileNamePart(syntax, p.path));
+  const std::string folder = Shown(FolderPart(syntax, p.path));
+  const bool checkable = file.problem == RowProblem::kNone;
+  std::string size;
+  std::string codec;
+  std::string outcome;
+  if (file.problem != RowProblem::kCannotOpen) {
+    size = std::to_string(p.width) + " x " + std::to_string(p.height);
+    codec = Shown(p.fourcc) + " (" + Shown(p.codec_name) + ")";
+    outcome = Shown(p.new_name);
+  }
+  // The tooltip has the whole path and new name, and the reason.
+  std::string tip_text = Shown(p.path);
+  if (!outcome.empty()) tip_text += "\n" + outcome;
+  if (!checkable) {
+    outcome =
+        FillIn(Translate("Can't rename: %s"), {RowProblemText(file.problem)});
+    tip_text += "\n" + outcome;
+  }
+  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
+  // A row shown again has been barred by a later one: its counts go.
+  gboolean was_checked = FALSE;
+  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kChecked,
+                     &was_checked, -1);
+  if (was_checked) --checked_;
+  if (index >= flagged_rows_.size()) {
+    flagged_rows_.resize(index + 1, true);
+  } else if (flagged_rows_[index]) {
+    --flagged_;
+  } else {
+    --checkable_;
+  }
+  flagged_rows_[index] = !checkable;
+  ++(checkable ? checkable_ : flagged_);
+  gtk_list_store_set(store_, &rows_[index], kChecked, FALSE, kCheckable,
+                     checkable, kName, name.c_str(), kFolder, folder.c_str(),
+                     kSize, size.c_str(), kCodec, codec.c_str(), kNewName,
+                     outcome.c_str(), kTooltip, tip, -1);
+  g_free(tip);
+  UpdateCounts();
+  Redraw(false);
+  return !closed_;
+}
+
+void SetLabel(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_BUTTON(widget)) {
+    if (text == gtk_button_get_label(GTK_BUTTON(widget))) return;
+    gtk_button_set_label(GTK_BUTTON(widget), text.c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(widget), TRUE);
+  } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
+    gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+  }
+}
+
+void GtkList::UpdateCounts() {
+  const std::string label =
+      checked_ == 1
+          ? std::string(Translate("_Rename 1 File"))
+          : FillIn(Translate("_Rename %s Files"), {std::to_string(checked_)});
+  // Set only when they change: each setting lays the window out anew,
+  // which a list of many thousand rows can't pay per row.
+  SetLabel(GTK_WIDGET(rename_), label);
+  gtk_widget_set_sensitive(rename_, stage_ == Stage::kChoosing && checked_ > 0);
+  if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
+  std::string secondary;
+  if (flagged_ > 0) {
+    secondary = FillIn(Translate("Files that can't be renamed: %s"),
+                       {std::to_string(flagged_)});
+  }
+  SetLabel(secondary_, secondary);
+}
+
+void GtkList::Toggle(GtkTreeIter* iter) {
+  if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
+  gboolean checkable = FALSE;
+  gboolean checked = FALSE;
+  gtk_tree_model_get(GTK_TREE_MODEL(store_), iter, kCheckable, &checkable,
+                     kChecked, &checked, -1);
+  if (!checkable) return;
+  gtk_list_store_set(store_, iter, kChecked, !checked, -1);
+  checked ? --checked_ : ++checked_;
+  UpdateCounts();
+}
+
+void GtkList::Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list) {
+  GtkTreeIter iter;
+  if (gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(list->store_), &iter,
+                                          path)) {
+    list->Toggle(&iter);
+  }
+}
+
+void GtkList::SelectAll() {
+  for (GtkTreeIter& iter : rows_) {
+    gboolean checkable = FALSE;
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter, kCheckable, &checkable,
+                       kChecked, &checked, -1);
+    if (checkable && !checked) {
+      gtk_list_store_set(store_, &iter, kChecked, TRUE, -1);
+      ++checked_;
+    }
+  }
+  UpdateCounts();
+}
+
+gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (control && gdk_keyval_to_lower(event->keyval) == GDK_KEY_a) {
+    if (list->stage_ == Stage::kChoosing) list->SelectAll();
+    return TRUE;
+  }
+  if (event->keyval == GDK_KEY_Escape) {
+    list->Answer(false);
+    return TRUE;
+  }
+  GtkWidget* const focus = gtk_window_get_focus(GTK_WINDOW(list->window_));
+  if (focus != list->tree_) return FALSE;
+  if (event->keyval == GDK_KEY_space) {
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(list->tree_), &path, nullptr);
+    GtkTreeIter iter;
+    if (path != nullptr &&
+        gtk_tree_model_get_iter(GTK_TREE_MODEL(list->store_), &iter, path)) {
+      list->Toggle(&iter);
+    }
+    if (path != nullptr) gtk_tree_path_free(path);
+    return TRUE;
+  }
+  // Return in the list renames nothing: only the Rename button does.
+  return event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter
+             ? TRUE
+             : FALSE;
+}
+
+gboolean GtkList::Closing(GtkWidget*, GdkEvent*, GtkList* list) {
+  list->Answer(false);
+  return TRUE;
+}
+
+void GtkList::Answer(bool rename) {
+  if (stage_ == Stage::kRenaming) return;
+  if (stage_ == Stage::kSearching || stage_ == Stage::kListing) {
+    closed_ = true;
+    return;
+  }
+  rename_chosen_ = rename;
+  answered_ = true;
+  if (!rename && stage_ == Stage::kChoosing) closed_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkList::WaitForAnswer() {
+  answered_ = false;
+  while (!answered_) gtk_main();
+}
+
+void GtkList::ShowAbout() {
+  GtkWidget* const box = NewMessageBox(BoxKind::kInformation, about_,
+                                       Translate("Kadotag - About"));
+  gtk_window_set_transient_for(GTK_WINDOW(box), GTK_WINDOW(window_));
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+std::vector<std::size_t> GtkList::Choose() {
+  stage_ = Stage::kChoosing;
+  gtk_label_set_text(GTK_LABEL(primary_),
+                     Translate("Check the files to rename"));
+  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
+  UpdateCounts();
+  GtkTreePath* const first = gtk_tree_path_new_first();
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
+  gtk_tree_path_free(first);
+  WaitForAnswer();
+  std::vector<std::size_t> chosen;
+  if (!rename_chosen_) return chosen;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kChecked, &checked,
+                       -1);
+    if (checked) chosen.push_back(i);
+  }
+  stage_ = Stage::kRenaming;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  gtk_widget_set_sensitive(rename_, FALSE);
+  gtk_widget_set_sensitive(cancel_, FALSE);
+  gtk_label_set_text(GTK_LABEL(primary_), Translate("Renaming..."));
+  Redraw(true);
+  return chosen;
+}
+
+void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
+  if (index >= rows_.size()) return;
+  gchar* name = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kNewName, &name,
+                     -1);
+  const std::string text =
+      outcome.renamed
+          ? FillIn(Translate("Renamed: %s"), {name != nullptr ? name : ""})
+          : FillIn(Translate("Failed: %s"),
+                   {Shown(RenameFailureReason(outcome.reason))});
+  g_free(name);
+  gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
+                     text.c_str(), -1);
+  Redraw(false);
+}
+
+void GtkList::Finish(const BatchSummary& summary) {
+  // Cancel closes the window at once.
+  if (closed_) return;
+  stage_ = Stage::kDone;
+  gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
+  gtk_label_set_text(GTK_LABEL(secondary_), SummaryText(summary).c_str());
+  gtk_widget_hide(select_all_);
+  gtk_widget_hide(cancel_);
+  gtk_widget_hide(rename_);
+  gtk_widget_show(close_);
+  gtk_widget_grab_focus(close_);
+  WaitForAnswer();
+}
+
+}  // namespace
+
+std::unique_ptr<BatchList> GtkFrontEnd::StartList(platform::BatchWay way,
+                                                  const std::string& about) {
+  if (way == platform::BatchWay::kOneByOne) return nullptr;
+  return std::make_unique<GtkList>(about);
+}
+
+}  // namespace kadotag::frontend

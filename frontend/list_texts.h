@@ -1,0 +1,23 @@
+// The texts of a listed batch that every Linux front end shows alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/front_end.h"
+
+namespace kadotag {
+
+// Why a row can't be renamed, in the user's language.
+std::string RowProblemText(RowProblem problem);
+
+// "640x480 XVID (XviD MPEG-4)", made safe to show.
+std::string FactsText(const Proposal& proposal);
+
+// "2 renamed, 1 skipped, 0 failed" in the user's language.
+std::string SummaryText(const BatchSummary& summary);
+
+// The paths searched, made safe to show, one after another.
+std::string SearchedText(const std::vector<std::string>& searched);
+
+}  // namespace kadotag

@@ -1,0 +1,137 @@
+// The listed batch on the terminal: one line per file, for a dry run or for
+// renaming every file that can be renamed without a question.
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "base/fill_in.h"
+#include "frontend/linux/reasons.h"
+#include "frontend/list_texts.h"
+#include "frontend/terminal/terminal_front_end.h"
+#include "platform/text.h"
+
+namespace kadotag::frontend {
+namespace {
+
+void Print(std::FILE* stream, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stream);
+}
+
+// Lines of standard error come after what standard output has so far.
+void PrintError(const std::string& line) {
+  std::fflush(stdout);
+  Print(stderr, std::string(program_invocation_short_name) + ": " + line);
+}
+
+class TerminalList : public BatchList {
+ public:
+  TerminalList(TerminalFrontEnd& front_end, bool rename)
+      : front_end_(front_end), rename_(rename) {}
+
+  std::unique_ptr<SearchProgress> StartSearch() override {
+    return front_end_.StartSearch();
+  }
+
+  void NothingFound(const std::vector<std::string>& searched) override {
+    PrintError(FillIn(platform::Translate("No AVI files were found in %s"),
+                      {SearchedText(searched)}) +
+               "\n");
+  }
+
+  // Rows are kept until the whole batch is known: a later file may bar an
+  // earlier one's name.
+  bool Show(std::size_t index, const ListedFile& file) override {
+    if (index >= rows_.size()) rows_.resize(index + 1);
+    Row& row = rows_[index];
+    row.path = platform::ForDisplay(file.proposal.path);
+    row.problem = file.problem;
+    if (file.problem != RowProblem::kCannotOpen) {
+      row.proposal = FactsText(file.proposal) + " -> " +
+                     platform::ForDisplay(file.proposal.new_name);
+    }
+    return true;
+  }
+
+  std::vector<std::size_t> Choose() override {
+    std::vector<std::size_t> chosen;
+    if (!rename_) {
+      for (const Row& row : rows_) Print(stdout, Line(row));
+      std::fflush(stdout);
+      return chosen;
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].problem == RowProblem::kNone) chosen.push_back(i);
+    }
+    return chosen;
+  }
+
+  void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override {
+    ReportProblemsBefore(index);
+    const Row& row = rows_[index];
+    if (outcome.renamed) {
+      Print(stdout, Line(row));
+    } else {
+      PrintError(row.path + ": " +
+                 platform::Translate("The file could not be renamed.") + " " +
+                 platform::ForDisplay(RenameFailureReason(outcome.reason)) +
+                 "\n");
+    }
+    reported_ = index + 1;
+  }
+
+  void Finish(const BatchSummary& summary) override {
+    if (rename_) ReportProblemsBefore(rows_.size());
+    if (summary.renamed + summary.skipped > 0) front_end_.ShowSummary(summary);
+  }
+
+ private:
+  struct Row {
+    std::string path;
+    std::string proposal;  // facts and new name, where the file was read
+    RowProblem problem = RowProblem::kNone;
+  };
+
+  static std::string Line(const Row& row) {
+    std::string line = row.path + ": ";
+    line += row.proposal;
+    if (row.problem != RowProblem::kNone) {
+      if (!row.proposal.empty()) line += ": ";
+      line += RowProblemText(row.problem);
+    }
+    return line + "\n";
+  }
+
+  // The rows that were never renamed, up to index, as errors.
+  void ReportProblemsBefore(std::size_t index) {
+    for (; reported_ < index; ++reported_) {
+      if (rows_[reported_].problem != RowProblem::kNone) {
+        PrintError(Line(rows_[reported_]));
+      }
+    }
+  }
+
+  TerminalFrontEnd& front_end_;
+  bool rename_;
+  std::vector<Row> rows_;
+  std::size_t reported_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchList> TerminalFrontEnd::StartList(platform::BatchWay way,
+                                                       const std::string&) {
+  if (way == platform::BatchWay::kDryRun) {
+    return std::make_unique<TerminalList>(*this, false);
+  }
+  if (way == platform::BatchWay::kYes) {
+    return std::make_unique<TerminalList>(*this, true);
+  }
+  return nullptr;
+}
+
+void TerminalFrontEnd::ShowSummary(const BatchSummary& summary) {
+  PrintError(SummaryText(summary) + "\n");
+}
+
+}  // namespace kadotag::frontend
