@@ -186,7 +186,9 @@ def test_check_rename_outcomes_and_summary(check):
     with open(os.path.join(w, f"b{TAG}.avi"), "w") as f:
         f.write("taken")
     window.click("Rename 2 Files")
-    window.wait_for("the summary", lambda w: "Close" in w.buttons)
+    # The labels' new names may reach the bus after the Close button does.
+    window.wait_for("the summary", lambda w: "Close" in w.buttons
+                    and "Renaming..." not in w.labels)
     check([r[6] for r in window.rows()] == [
         f"Renamed: a{TAG}.avi", "Failed: File exists", f"c{TAG}.avi"],
         f"outcomes {window.rows()}")
