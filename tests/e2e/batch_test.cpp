@@ -395,6 +395,25 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
 }
 
+// A listed batch names and flags any other kind of video by its own
+// extension, as the question per file does.
+TEST(ListedBatch, OtherVideosKeepTheirExtension) {
+  Sandbox box;
+  box.CopyFixture("media/h264_40x30.mp4", "b.MP4");
+  box.CopyFixture("media/vp9_64x48.webm", "g(64x48 VP9).webm");
+  const RunResult run = box.Run({"-y", box.work()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            box.work() + "/b.MP4: 40x30 avc1 (H.264) -> b(40x30 H.264).MP4\n");
+  EXPECT_EQ(run.error,
+            "kadotag: " + box.work() +
+                "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
+                "g(64x48 VP9)(64x48 VP9).webm: "
+                "名前がすでにこのタグで終わっています\n"
+                "kadotag: リネーム 1 件、スキップ 1 件、失敗 0 件\n");
+  EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
+}
+
 TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
   Sandbox box;
   box.Write("sub/notes.txt", "x");
