@@ -422,7 +422,7 @@ TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.error, "kadotag: " + box.work() +
-                             "/sub にAVIファイルは見つかりませんでした\n");
+                             "/sub に動画ファイルは見つかりませんでした\n");
   }
 }
 
