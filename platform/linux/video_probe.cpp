@@ -1,5 +1,7 @@
 // The batch's files probed in turn: the files of one folder share one hold
 // on it, and the next files' headers are read ahead while a question waits.
+#include <sys/resource.h>
+
 #include <deque>
 #include <utility>
 
@@ -12,6 +14,20 @@ namespace {
 
 // Files whose headers are read ahead of their question.
 constexpr std::size_t kReadAhead = 4;
+
+// A listed batch holds one handle per folder until its renames are done:
+// the soft limit on open files (often 1024) is raised to the hard one. The
+// Linux programs wait on descriptors with poll only, never select, which
+// numbers past 1024 would break.
+void RaiseOpenFileLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur >= limit.rlim_max) {
+    return;
+  }
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 }  // namespace
 
@@ -27,6 +43,7 @@ struct VideoProbe::Impl {
 
 VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
     : impl_(std::make_unique<Impl>()) {
+  RaiseOpenFileLimit();
   impl_->next_path = std::move(next_path);
 }
 

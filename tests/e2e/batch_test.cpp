@@ -1,6 +1,7 @@
 // The whole program run as a user runs it: dialogs on the terminal, answers
 // on standard input, names on disk checked afterwards.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -424,6 +425,30 @@ TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
     EXPECT_EQ(run.error, "kadotag: " + box.work() +
                              "/sub に動画ファイルは見つかりませんでした\n");
   }
+}
+
+// A listed batch holds each folder until its renames are done: more folders
+// than the usual soft limit of open files must not make rows unreadable.
+TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
+  Sandbox box;
+  constexpr int kFolders = 100;
+  for (int i = 0; i < kFolders; ++i) {
+    box.CopyFixture("xvid_64x48.avi",
+                    "d" + std::to_string(1000 + i) + "/a.avi");
+  }
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 64;  // inherited by the program
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const RunResult run = box.Run({"-n", box.work()});
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(run.exit_code, 0) << run.error;
+  std::size_t lines = 0;
+  for (const char c : run.output) lines += c == '\n';
+  EXPECT_EQ(lines, static_cast<std::size_t>(kFolders));
+  EXPECT_EQ(run.output.find("開けません"), std::string::npos) << run.output;
+  EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 100 件、失敗 0 件\n");
 }
 
 }  // namespace
