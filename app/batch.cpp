@@ -8,13 +8,13 @@
 
 #include "app/about.h"
 #include "app/undo.h"
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
-#include "platform/avi.h"
 #include "platform/conventions.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/video.h"
 #include "rename/batch_plan.h"
 #include "rename/codec_table.h"
 #include "rename/process_file.h"
@@ -69,7 +69,7 @@ platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
   auto next = work_list.begin();
-  platform::AviProbe probe([&]() -> std::optional<std::string> {
+  platform::VideoProbe probe([&]() -> std::optional<std::string> {
     if (next == work_list.end()) return std::nullopt;
     return *next++;
   });
@@ -107,7 +107,7 @@ platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
   }
   BatchPlan plan(syntax, codec_table);
   auto next = work_list.begin();
-  platform::AviProbe probe([&]() -> std::optional<std::string> {
+  platform::VideoProbe probe([&]() -> std::optional<std::string> {
     if (next == work_list.end()) return std::nullopt;
     return *next++;
   });
@@ -209,8 +209,8 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
-      CollectAviFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                      collected, progress.get());
+      CollectVideoFiles(syntax, ResolveLongPath(syntax, path), work_list,
+                        collected, progress.get());
     } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <vector>
 
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
 #include "platform/process.h"
+#include "platform/video.h"
 
 namespace kadotag {
 namespace {
@@ -42,7 +43,7 @@ class CollectTest : public ::testing::Test {
   std::vector<std::string> Collect(const std::string& folder) const {
     WorkList list;
     Collected collected;
-    CollectAviFiles(syntax_, folder, list, collected);
+    CollectVideoFiles(syntax_, folder, list, collected);
     // The order is the work list's own business; compare the set of paths.
     std::vector<std::string> paths(list.begin(), list.end());
     std::sort(paths.begin(), paths.end());
@@ -69,6 +70,30 @@ TEST_F(CollectTest, AddsAviFilesOfTheWholeTreeInAnyLetterCase) {
   // A trailing delimiter gives the same paths, with one delimiter.
   EXPECT_EQ(Collect(root_text_ + syntax_.delimiter), expected);
   EXPECT_TRUE(Collect(P("missing")).empty());
+}
+
+// Whatever extensions the backend collects, each is found in upper and mixed
+// case too, and no name that merely starts or ends like one.
+TEST_F(CollectTest, AddsEveryExtensionTheBackendCollectsInAnyLetterCase) {
+  std::vector<std::string> expected;
+  for (const std::string& extension : platform::CollectedExtensions()) {
+    ASSERT_TRUE(extension.size() > 1 && extension[0] == '.') << extension;
+    std::string upper = extension;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    std::string mixed = extension;
+    mixed[1] = upper[1];
+    for (const std::string& name :
+         {"lower" + extension, "upper" + upper, "sub/mixed" + mixed}) {
+      Touch(name);
+      expected.push_back(P(name));
+    }
+    Touch("part" + extension + ".part");
+    Touch("x" + extension + "x");
+  }
+  Touch("clip.mpg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Collect(root_text_), expected);
 }
 
 TEST_F(CollectTest, ResolveLongPathKeepsWhatCantBeFound) {

@@ -21,8 +21,8 @@ std::string SearchCountText(std::size_t folders, std::size_t avi_files) {
                                       ? platform::Translate("%s folder")
                                       : platform::Translate("%s folders");
   const char* const file_text = avi_files == 1
-                                    ? platform::Translate("%s AVI file")
-                                    : platform::Translate("%s AVI files");
+                                    ? platform::Translate("%s video file")
+                                    : platform::Translate("%s video files");
   return FillIn(platform::Translate("Searching... %s, %s"),
                 {FillIn(folder_text, {Grouped(folders)}),
                  FillIn(file_text, {Grouped(avi_files)})});

@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 7> kFirstBoxes = {
 
 std::optional<VideoFacts> ReadAviFacts(BoundedReader& reader) {
   // The window in hand holds the header of an ordinary file.
-  const auto header = ReadAviHeader(
-      [&reader](uint64_t offset, char* buffer, std::size_t size) {
+  const auto header =
+      ReadAviHeader([&reader](uint64_t offset, char* buffer, std::size_t size) {
         const auto bytes = reader.Get(offset, size, 0);
         if (!bytes) return std::size_t{0};
         return bytes->copy(buffer, size);
@@ -60,17 +60,23 @@ std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read) {
   BoundedReader reader(read);
   const auto head = reader.Get(0, kContainerHeadBytes, kWindowBytes);
   if (!head) return std::nullopt;
-  switch (ContainerOf(*head)) {
+  const Container container = ContainerOf(*head);
+  std::optional<VideoFacts> facts;
+  switch (container) {
     case Container::kRiffAvi:
-      return ReadAviFacts(reader);
+      facts = ReadAviFacts(reader);
+      break;
     case Container::kIsoBmff:
-      return ReadIsoBmffFacts(reader);
+      facts = ReadIsoBmffFacts(reader);
+      break;
     case Container::kMatroska:
-      return ReadMatroskaFacts(reader);
+      facts = ReadMatroskaFacts(reader);
+      break;
     case Container::kUnknown:
       break;
   }
-  return std::nullopt;
+  if (facts) facts->container = container;
+  return facts;
 }
 
 }  // namespace kadotag::media

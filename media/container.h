@@ -9,8 +9,6 @@
 
 namespace kadotag::media {
 
-enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska };
-
 // The first bytes that tell a container apart.
 inline constexpr std::size_t kContainerHeadBytes = 12;
 

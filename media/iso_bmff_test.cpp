@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "media/expect_facts_for_tests.h"
 #include "media/sparse_file_for_tests.h"
 
 namespace kadotag::media {
@@ -91,12 +92,7 @@ TEST(ReadIsoBmffFacts, FindsTheFirstVideoTracksSampleEntry) {
                   Box("minf",
                       Hdlr("alis", "dhlr") +
                           Box("stbl", Stsd(VisualEntry("apcn", 1920, 1080))))));
-  struct Case {
-    const char* what;
-    std::string file;
-    std::string codec;
-    uint32_t width, height;
-  } cases[] = {
+  const ExpectedFacts cases[] = {
       {"moov first", Ftyp() + Moov(VideoTrack("avc1", 1920, 1080)) + Mdat(),
        "avc1", 1920, 1080},
       {"moov after mdat", Ftyp() + Mdat() + Moov(VideoTrack("hvc1", 64, 48)),
@@ -125,17 +121,8 @@ TEST(ReadIsoBmffFacts, FindsTheFirstVideoTracksSampleEntry) {
       {"a zero byte ends the type",
        Ftyp() + Moov(VideoTrack(std::string("ab\0d", 4), 2, 2)), "ab", 2, 2},
   };
-  for (const Case& c : cases) {
-    const auto facts = Facts(c.file);
-    ASSERT_TRUE(facts) << c.what;
-    EXPECT_EQ(facts->codec, c.codec) << c.what;
-    EXPECT_EQ(facts->width, c.width) << c.what;
-    EXPECT_EQ(facts->height, c.height) << c.what;
-    // Read a few bytes at a time, the file gives the same.
-    SparseFile file(c.file);
-    const auto chunked = ReadIsoBmffFacts(file.Reader(5));
-    ASSERT_TRUE(chunked) << c.what;
-    EXPECT_EQ(chunked->codec, c.codec) << c.what;
+  for (const ExpectedFacts& c : cases) {
+    ExpectFactsWholeAndChunked(ReadIsoBmffFacts, c, 5);
   }
 }
 

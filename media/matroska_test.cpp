@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "media/expect_facts_for_tests.h"
 #include "media/sparse_file_for_tests.h"
 
 namespace kadotag::media {
@@ -92,12 +93,7 @@ TEST(ReadMatroskaFacts, FindsTheFirstVideoTracksCodecIdAndSize) {
   const std::string video = Track(1, "V_MPEG4/ISO/AVC", 1920, 1080);
   const std::string tracks = Tracks(Audio() + video);
   const std::string far_head = SeekHead(0) + Info();
-  struct Case {
-    const char* what;
-    std::string file;
-    std::string codec;
-    uint32_t width, height;
-  } cases[] = {
+  const ExpectedFacts cases[] = {
       {"plain", Ebml() + Segment(Info() + Tracks(video) + Cluster(40)),
        "V_MPEG4/ISO/AVC", 1920, 1080},
       {"WebM, audio first", Ebml("webm") + Segment(Info() + tracks),
@@ -141,16 +137,8 @@ TEST(ReadMatroskaFacts, FindsTheFirstVideoTracksCodecIdAndSize) {
        Ebml() + Segment(SeekHead(3) + Info() + tracks), "V_MPEG4/ISO/AVC", 1920,
        1080},
   };
-  for (const Case& c : cases) {
-    const auto facts = Facts(c.file);
-    ASSERT_TRUE(facts) << c.what;
-    EXPECT_EQ(facts->codec, c.codec) << c.what;
-    EXPECT_EQ(facts->width, c.width) << c.what;
-    EXPECT_EQ(facts->height, c.height) << c.what;
-    SparseFile file(c.file);
-    const auto chunked = ReadMatroskaFacts(file.Reader(3));
-    ASSERT_TRUE(chunked) << c.what;
-    EXPECT_EQ(chunked->codec, c.codec) << c.what;
+  for (const ExpectedFacts& c : cases) {
+    ExpectFactsWholeAndChunked(ReadMatroskaFacts, c, 3);
   }
 }
 

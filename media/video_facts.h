@@ -12,11 +12,15 @@ namespace kadotag::media {
 using ReadAt =
     std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
 
+// The kinds of file the readers tell apart by their first bytes.
+enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska };
+
 struct VideoFacts {
   // The FourCC text (up to its first zero byte) or the codec ID, as stored.
   std::string codec;
   uint32_t width = 0;
   uint32_t height = 0;
+  Container container = Container::kUnknown;
 };
 
 // Whatever a file's shape, a reader makes at most this many reads of it and

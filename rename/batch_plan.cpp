@@ -23,16 +23,15 @@ void BatchPlan::Propose(PlannedFile& row) const {
     return;
   }
   row.codec_name =
-      NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.fourcc));
-  row.new_name = NewFileName(syntax_, row.path, row.facts.width,
-                             row.facts.height, row.codec_name);
+      NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.codec));
+  row.new_name = NewFileName(
+      syntax_, row.path, row.facts.width, row.facts.height, row.codec_name,
+      row.facts.container == platform::VideoContainer::kAvi);
 
-  // The tag is what the new name adds between the base name and ".avi".
-  const std::string_view name = FileNamePart(syntax_, row.path);
-  const std::string_view base = BaseName(syntax_, name);
-  const std::string_view tag =
-      std::string_view(row.new_name)
-          .substr(base.size(), row.new_name.size() - base.size() - 4);
+  const std::string_view base =
+      BaseName(syntax_, FileNamePart(syntax_, row.path));
+  const std::string tag =
+      NameTag(row.facts.width, row.facts.height, row.codec_name);
   const auto limit = platform::NameLengthLimit(*row.pin);
   if (EndsWith(base, tag)) {
     row.problem = RowProblem::kAlreadyTagged;
@@ -74,7 +73,7 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   listed.proposal.path = row.path;
   listed.proposal.width = row.facts.width;
   listed.proposal.height = row.facts.height;
-  listed.proposal.fourcc = row.facts.fourcc;
+  listed.proposal.fourcc = row.facts.codec;
   listed.proposal.codec_name = row.codec_name;
   listed.proposal.new_name = row.new_name;
   listed.proposal.position = static_cast<int>(index) + 1;

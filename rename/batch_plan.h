@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/path_syntax.h"
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 #include "rename/codec_table.h"
 #include "rename/listed_file.h"
 #include "rename/rename_journal.h"
@@ -22,7 +22,7 @@ struct PlannedFile {
   // Held from the probe to the rename, so a file changed on disk meanwhile
   // is refused.
   std::optional<platform::PinnedFile> pin;
-  platform::AviFacts facts;
+  platform::VideoFacts facts;
   bool facts_read = false;
   std::string codec_name;  // as it goes into the new name
   std::string new_name;

@@ -16,7 +16,7 @@ struct Proposal {
   std::string_view path;
   int32_t width = 0;
   int32_t height = 0;
-  std::string_view fourcc;
+  std::string_view fourcc;      // or the codec ID that stands for it
   std::string_view codec_name;  // as it goes into the new name
   std::string_view new_name;
   int position = 0;  // 1 for the first file of the batch
@@ -25,7 +25,7 @@ struct Proposal {
 
 // Why a file of the batch is passed over.
 enum class FileProblem {
-  kCannotOpen,    // no AVI file, or one that can't be read
+  kCannotOpen,    // no video file read here, or one that can't be read
   kCannotRename,  // the answer was Yes and the rename failed
 };
 

@@ -1,7 +1,7 @@
 #include "rename/process_file.h"
 
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 #include "rename/proposal.h"
 
 namespace kadotag {
@@ -15,17 +15,18 @@ FileResult ProcessFile(const PathSyntax& syntax,
     questions.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
-  const platform::AviFacts& facts = *file.facts;
+  const platform::VideoFacts& facts = *file.facts;
 
   const std::string codec_name =
-      NameSafeCodecName(syntax, LookUpCodecName(table, facts.fourcc));
+      NameSafeCodecName(syntax, LookUpCodecName(table, facts.codec));
   const std::string new_name =
-      NewFileName(syntax, path, facts.width, facts.height, codec_name);
+      NewFileName(syntax, path, facts.width, facts.height, codec_name,
+                  facts.container == platform::VideoContainer::kAvi);
   Proposal proposal;
   proposal.path = path;
   proposal.width = facts.width;
   proposal.height = facts.height;
-  proposal.fourcc = facts.fourcc;
+  proposal.fourcc = facts.codec;
   proposal.codec_name = codec_name;
   proposal.new_name = new_name;
   proposal.position = position;

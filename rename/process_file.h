@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/path_syntax.h"
-#include "platform/avi.h"
+#include "platform/video.h"
 #include "rename/codec_table.h"
 #include "rename/file_questions.h"
 #include "rename/rename_journal.h"

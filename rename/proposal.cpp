@@ -28,17 +28,25 @@ std::string InformationLine(int32_t width, int32_t height,
       {std::to_string(width), std::to_string(height), fourcc, codec_name});
 }
 
+std::string NameTag(int32_t width, int32_t height,
+                    std::string_view codec_name) {
+  std::string tag = "(";
+  tag += std::to_string(width);
+  tag += "x";
+  tag += std::to_string(height);
+  tag += " ";
+  tag += codec_name;
+  tag += ")";
+  return tag;
+}
+
 std::string NewFileName(const PathSyntax& syntax, std::string_view path,
                         int32_t width, int32_t height,
-                        std::string_view codec_name) {
-  std::string name(BaseName(syntax, FileNamePart(syntax, path)));
-  name += "(";
-  name += std::to_string(width);
-  name += "x";
-  name += std::to_string(height);
-  name += " ";
-  name += codec_name;
-  name += ").avi";
+                        std::string_view codec_name, bool avi) {
+  const std::string_view file_name = FileNamePart(syntax, path);
+  std::string name(BaseName(syntax, file_name));
+  name += NameTag(width, height, codec_name);
+  name += avi ? std::string_view(".avi") : Extension(syntax, file_name);
   return name;
 }
 

@@ -18,10 +18,14 @@ std::string InformationLine(int32_t width, int32_t height,
                             std::string_view fourcc,
                             std::string_view codec_name);
 
-// The file's base name, then "(WxH N)", then ".avi".
+// "(WxH N)": what a new name adds to the file's base name.
+std::string NameTag(int32_t width, int32_t height, std::string_view codec_name);
+
+// The file's base name, then its tag, then ".avi" for an AVI file; any
+// other kind of video keeps its own extension as written, or none.
 std::string NewFileName(const PathSyntax& syntax, std::string_view path,
                         int32_t width, int32_t height,
-                        std::string_view codec_name);
+                        std::string_view codec_name, bool avi = true);
 
 // The new name in the file's own folder.
 std::string TargetPath(const PathSyntax& syntax, std::string_view path,

@@ -36,6 +36,30 @@ TEST(Proposal, NewNameKeepsTheBaseAndEndsInTheSuffix) {
             "x(-1x2147483647 ).avi");
 }
 
+// Other kinds of video keep the extension they came with, as it is written;
+// only the file's own name counts, never its folders'.
+TEST(Proposal, NonAviNewNameKeepsItsOwnExtension) {
+  const PathSyntax posix = PosixPathSyntax();
+  struct Case {
+    std::string path, new_name;
+  } cases[] = {
+      {"/v/clip.MP4", "clip(1920x1080 H.264).MP4"},
+      {"/v/a.b.mkv", "a.b(1920x1080 H.264).mkv"},
+      {"/v/clip.avi", "clip(1920x1080 H.264).avi"},
+      {"/v/noext", "noext(1920x1080 H.264)"},
+      {"/v/.webm", "(1920x1080 H.264).webm"},
+      {"/v/.hidden.d/clip", "clip(1920x1080 H.264)"},
+      {"/v/clip.", "clip(1920x1080 H.264)."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NewFileName(posix, c.path, 1920, 1080, "H.264", false),
+              c.new_name)
+        << c.path;
+  }
+  EXPECT_EQ(NewFileName(posix, "/v/clip.MP4", 1920, 1080, "H.264", true),
+            "clip(1920x1080 H.264).avi");
+}
+
 TEST(Proposal, CodecNameBytesAFileNameCannotHoldBecomeUnderscores) {
   const PathSyntax windows = Cp932();
   EXPECT_EQ(NameSafeCodecName(windows, "a\\b/c:d*e?f\"g<h>i|j\x01k\tl"),

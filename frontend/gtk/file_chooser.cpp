@@ -1,5 +1,5 @@
 // Started with no files, the desktop program asks for them in a file
-// chooser: AVI files, several at once, or the folder it shows.
+// chooser: video files, several at once, or the folder it shows.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -8,11 +8,26 @@
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/text.h"
+#include "platform/video.h"
 
 namespace kadotag::frontend {
 namespace {
 
 constexpr int kSearchFolder = 1;
+
+// "*.[mM][pP]4" for ".mp4": the scan's extensions in any letter case.
+std::string AnyCasePattern(const std::string& extension) {
+  std::string pattern = "*";
+  for (const char c : extension) {
+    const char upper = g_ascii_toupper(c);
+    if (upper == c) {
+      pattern += c;
+    } else {
+      pattern += {'[', c, upper, ']'};
+    }
+  }
+  return pattern;
+}
 
 std::vector<std::string> Names(GSList* files) {
   std::vector<std::string> names;
@@ -31,17 +46,19 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(
   if (way == platform::BatchWay::kOneByOne) return std::nullopt;
   StartToolkitOrExit();
   GtkWidget* const dialog = gtk_file_chooser_dialog_new(
-      platform::Translate("Choose AVI Files or a Folder — Kadotag"), nullptr,
+      platform::Translate("Choose Video Files or a Folder — Kadotag"), nullptr,
       GTK_FILE_CHOOSER_ACTION_OPEN, g_dgettext("gtk30", "_Cancel"),
       GTK_RESPONSE_CANCEL, platform::Translate("Search _Folder"), kSearchFolder,
       g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* const chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  GtkFileFilter* const avi = gtk_file_filter_new();
-  gtk_file_filter_set_name(avi, platform::Translate("AVI files"));
-  gtk_file_filter_add_pattern(avi, "*.[aA][vV][iI]");
-  gtk_file_chooser_add_filter(chooser, avi);
+  GtkFileFilter* const videos = gtk_file_filter_new();
+  gtk_file_filter_set_name(videos, platform::Translate("Video files"));
+  for (const std::string& extension : platform::CollectedExtensions()) {
+    gtk_file_filter_add_pattern(videos, AnyCasePattern(extension).c_str());
+  }
+  gtk_file_chooser_add_filter(chooser, videos);
   GtkFileFilter* const all = gtk_file_filter_new();
   gtk_file_filter_set_name(all, platform::Translate("All files"));
   gtk_file_filter_add_pattern(all, "*");

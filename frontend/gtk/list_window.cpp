@@ -171,7 +171,8 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
                               G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
   tree_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
-  atk_object_set_name(gtk_widget_get_accessible(tree_), Translate("AVI files"));
+  atk_object_set_name(gtk_widget_get_accessible(tree_),
+                      Translate("Video files"));
   GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
   g_signal_connect(toggle, "toggled", G_CALLBACK(Toggled), this);
   AppendFixed(tree,
@@ -274,7 +275,7 @@ void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
 
 void GtkList::NothingFound(const std::vector<std::string>& searched) {
   gtk_label_set_text(GTK_LABEL(primary_),
-                     FillIn(Translate("No AVI files were found in %s"),
+                     FillIn(Translate("No video files were found in %s"),
                             {SearchedText(searched)})
                          .c_str());
   gtk_label_set_text(GTK_LABEL(secondary_), "");

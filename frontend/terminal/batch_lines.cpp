@@ -34,7 +34,7 @@ class TerminalList : public BatchList {
   }
 
   void NothingFound(const std::vector<std::string>& searched) override {
-    PrintError(FillIn(platform::Translate("No AVI files were found in %s"),
+    PrintError(FillIn(platform::Translate("No video files were found in %s"),
                       {SearchedText(searched)}) +
                "\n");
   }

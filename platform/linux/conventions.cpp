@@ -89,11 +89,16 @@ CommandLine ReadCommandLine(const std::string& table_path,
       answer.answered = Outcome::kDone;
       answer.output = FillIn(
           Translate("Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
-                    "Offers each AVI file named, and each one in a named "
+                    "Offers each video file named, and each one in a named "
                     "folder or its\n"
                     "subfolders, for a new name that carries its frame "
                     "size and codec\n"
-                    "name, and renames it when the answer is yes.\n"
+                    "name, and renames it when the answer is yes. Folders "
+                    "are searched for\n"
+                    ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
+                    "letter case); what\n"
+                    "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
+                    "from its contents.\n"
                     "%s"
                     "\n"
                     "%s"
@@ -196,8 +201,9 @@ std::optional<std::string> UserCodecTablePath() {
 std::string UsageText(const std::string& table_path) {
   return FillIn(Translate("[How to use]\n"
                           "%s FILE-OR-FOLDER...\n"
-                          "Name AVI files or folders.\n"
-                          "For a folder, AVI files are looked for in its "
+                          "Name video files (AVI, MP4, MOV, MKV, WebM) or "
+                          "folders.\n"
+                          "For a folder, video files are looked for in its "
                           "subfolders too.\n"
                           "Codec table: %s"),
                 {program_invocation_short_name, TableShown(table_path)});

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/avi.h"
 #include "platform/files.h"
 #include "platform/linux/pinned_file.h"
+#include "platform/video.h"
 
 namespace kadotag::platform {
 namespace {
@@ -309,7 +309,7 @@ TEST_F(FileSystemTest, AFifoIsNeverOpenedNotEvenToBeRefused) {
          ASSERT_TRUE(pinned);
          ASSERT_EQ(::link(fifo.c_str(), (root_ + "/q.avi").c_str()), 0);
          fs::rename(root_ + "/q.avi", root_ + "/p.avi");
-         EXPECT_FALSE(AviReader().Facts(*pinned));
+         EXPECT_FALSE(VideoReader().Facts(*pinned));
        }},
   };
   for (const auto& [what, attempt] : tries) {
@@ -333,13 +333,13 @@ TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto pinned = PinnedFile::Pin(Write("p.avi", bytes));
   ASSERT_TRUE(pinned);
-  const AviReader avi;
+  const VideoReader avi;
   // Palette behind the header: the facts come from its first 40 bytes.
   const auto facts = avi.Facts(*pinned);
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->width, 32);
   EXPECT_EQ(facts->height, 24);
-  EXPECT_EQ(facts->fourcc, "");
+  EXPECT_EQ(facts->codec, "");
   // Another file put in its place after the pin is not read.
   Write("q.avi", bytes);
   fs::rename(root_ + "/q.avi", root_ + "/p.avi");
@@ -357,7 +357,7 @@ TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
       Write("a.avi", bytes), root_ + "/later.avi", Write("b.avi", bytes),
       Write("sub/c.avi", bytes), root_ + "/missing.avi"};
   std::size_t handed_out = 0;
-  AviProbe probe([&]() -> std::optional<std::string> {
+  VideoProbe probe([&]() -> std::optional<std::string> {
     if (handed_out == paths.size()) return std::nullopt;
     return paths[handed_out++];
   });

@@ -1,11 +1,12 @@
 // The facts of an AVI file through the system's AVIFile library.
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "media/fourcc.h"
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/pinned_file.h"
 
@@ -56,10 +57,10 @@ std::optional<Format> ReadFormat(PAVISTREAM stream) {
 
 }  // namespace
 
-AviReader::AviReader() { ::AVIFileInit(); }
-AviReader::~AviReader() { ::AVIFileExit(); }
+VideoReader::VideoReader() { ::AVIFileInit(); }
+VideoReader::~VideoReader() { ::AVIFileExit(); }
 
-ErrorOr<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
+ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   UniqueAviFile file;
   {
     PAVIFILE opened = nullptr;
@@ -85,11 +86,13 @@ ErrorOr<AviFacts> AviReader::Facts(const PinnedFile& pinned) const {
   }
   const std::optional<Format> format = ReadFormat(stream.get());
   if (!format) return std::error_code();
-  AviFacts facts;
+  VideoFacts facts;
   facts.width = static_cast<int32_t>(info.dwWidth);
   facts.height = static_cast<int32_t>(info.dwHeight);
-  facts.fourcc = media::FourccText(format->data() + media::kCompressionOffset);
+  facts.codec = media::FourccText(format->data() + media::kCompressionOffset);
   return facts;
 }
+
+std::vector<std::string> CollectedExtensions() { return {".avi"}; }
 
 }  // namespace kadotag::platform

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/avi.h"
 #include "platform/files.h"
+#include "platform/video.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/test_folder.h"
 
@@ -22,7 +22,7 @@ std::string DataPath(const std::string& name) {
 }
 
 TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
-  const AviReader avi;
+  const VideoReader avi;
   struct Case {
     const char* file;
     bool ok;
@@ -41,19 +41,19 @@ TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
   };
   for (const Case& c : cases) {
     const auto file = PinnedFile::Pin(DataPath(c.file));
-    const ErrorOr<AviFacts> facts =
-        file ? avi.Facts(*file) : ErrorOr<AviFacts>(file.error());
+    const ErrorOr<VideoFacts> facts =
+        file ? avi.Facts(*file) : ErrorOr<VideoFacts>(file.error());
     ASSERT_EQ(static_cast<bool>(facts), c.ok) << c.file;
     if (!c.ok) continue;
     EXPECT_EQ(facts->width, c.width) << c.file;
     EXPECT_EQ(facts->height, c.height) << c.file;
-    EXPECT_EQ(facts->fourcc, c.fourcc) << c.file;
+    EXPECT_EQ(facts->codec, c.fourcc) << c.file;
   }
 }
 
 // Another AVI put in the probed file's place is not probed in its stead.
 TEST(Win32Avi, OpensOnlyThePinnedFile) {
-  const AviReader avi;
+  const VideoReader avi;
   const TestFolder folder;
   const std::string path = folder / "clip.avi";
   ASSERT_TRUE(

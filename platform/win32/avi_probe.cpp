@@ -2,23 +2,23 @@
 // always has: nothing is held between files or read ahead.
 #include <utility>
 
-#include "platform/avi.h"
+#include "platform/video.h"
 
 namespace kadotag::platform {
 
-struct AviProbe::Impl {
+struct VideoProbe::Impl {
   std::function<std::optional<std::string>()> next_path;
-  AviReader reader;
+  VideoReader reader;
 };
 
-AviProbe::AviProbe(std::function<std::optional<std::string>()> next_path)
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
     : impl_(std::make_unique<Impl>()) {
   impl_->next_path = std::move(next_path);
 }
 
-AviProbe::~AviProbe() = default;
+VideoProbe::~VideoProbe() = default;
 
-std::optional<ProbedFile> AviProbe::Next() {
+std::optional<ProbedFile> VideoProbe::Next() {
   std::optional<std::string> path = impl_->next_path();
   if (!path) return std::nullopt;
   ProbedFile file;

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
 #include "collect/work_list.h"
 #include "platform/files.h"
@@ -97,7 +97,7 @@ TEST(Win32Find, CollectsAviFilesOfTheTree) {
   for (const std::string& given : {folder.path(), folder.path() + "\\"}) {
     WorkList work_list;
     Collected collected;
-    CollectAviFiles(syntax, given, work_list, collected);
+    CollectVideoFiles(syntax, given, work_list, collected);
     const std::set<std::string> found(work_list.begin(), work_list.end());
     EXPECT_EQ(found, (std::set<std::string>{folder / ".avi", folder / "a.avi",
                                             folder / "b.AVI", folder / "c.Avi",
@@ -136,7 +136,7 @@ TEST(Win32Find, PatternPastThePathLimitFindsNothing) {
   EXPECT_FALSE(FolderListing(too_deep + "\\", kMaskNoVolume).is_open());
   WorkList work_list;
   Collected collected;
-  CollectAviFiles(SystemPathSyntax(), folder.path(), work_list, collected);
+  CollectVideoFiles(SystemPathSyntax(), folder.path(), work_list, collected);
   EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
             std::vector<std::string>{walked + "\\a.avi"});
 
@@ -207,7 +207,7 @@ TEST(Win32Find, FolderNameEndingInSecondByteBackslash) {
   const PathSyntax syntax = SystemPathSyntax();
   WorkList work_list;
   Collected collected;
-  CollectAviFiles(syntax, so, work_list, collected);
+  CollectVideoFiles(syntax, so, work_list, collected);
   EXPECT_EQ(std::vector<std::string>(work_list.begin(), work_list.end()),
             std::vector<std::string>{so + "\\Clip.avi"});
 

@@ -36,19 +36,20 @@ TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
   std::filesystem::remove(box.codec_table());
   const RunResult run = box.Run({});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output,
-            "[information] Kadotag - バージョン情報\n"
-            "Kadotag - 画面サイズとCodec名をファイル名に追加\n\n"
-            "Version 1.00 (2002.05.19)\n\n"
-            "Author: Kadotag Project\n"
-            "URL   : https://kadotag.example.org/\n"
-            "e-mail: kadotag@example.org\n\n"
-            "【使い方】\n"
-            "kadotag ファイルまたはフォルダ...\n"
-            "AVIファイルかフォルダを指定してください。\n"
-            "フォルダの場合は、サブフォルダもまとめてAVIファイルを探します。\n"
-            "Codecテーブル：" +
-                box.codec_table() + " （見つかりません）\n\n");
+  EXPECT_EQ(
+      run.output,
+      "[information] Kadotag - バージョン情報\n"
+      "Kadotag - 画面サイズとCodec名をファイル名に追加\n\n"
+      "Version 1.00 (2002.05.19)\n\n"
+      "Author: Kadotag Project\n"
+      "URL   : https://kadotag.example.org/\n"
+      "e-mail: kadotag@example.org\n\n"
+      "【使い方】\n"
+      "kadotag ファイルまたはフォルダ...\n"
+      "動画ファイル（AVI、MP4、MOV、MKV、WebM）かフォルダを指定してください。\n"
+      "フォルダの場合は、サブフォルダもまとめて動画ファイルを探します。\n"
+      "Codecテーブル：" +
+          box.codec_table() + " （見つかりません）\n\n");
 }
 
 TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
@@ -205,6 +206,111 @@ TEST(Batch, ArgumentsThatNameNothingAreReportedAndEndTheRun) {
                            "kadotag: " + missing);
 }
 
+// Each kind of video in one folder: the codec ID stands where the FourCC
+// stands, and every kind but AVI keeps its extension as written.
+TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
+  Sandbox box;
+  const struct {
+    const char* fixture;
+    const char* name;
+    const char* information;
+    const char* new_name;
+  } cases[] = {
+      {"xvid_64x48.avi", "a.AVI", "64 x 48 ／ Codec：XVID (XviD MPEG-4)",
+       "a(64x48 XviD MPEG-4).avi"},
+      {"media/h264_40x30.mp4", "b.MP4", "40 x 30 ／ Codec：avc1 (H.264)",
+       "b(40x30 H.264).MP4"},
+      {"media/h264_moov_last_64x48.mp4", "c.m4v",
+       "64 x 48 ／ Codec：avc1 (H.264)", "c(64x48 H.264).m4v"},
+      {"media/hevc_hvc1_64x48.mov", "d.Mov", "64 x 48 ／ Codec：hvc1 (H.265)",
+       "d(64x48 H.265).Mov"},
+      {"media/h264_unknown_size_64x48.mkv", "e.mkv",
+       "64 x 48 ／ Codec：V_MPEG4/ISO/AVC (H.264)", "e(64x48 H.264).mkv"},
+      {"media/msmpeg4v2_vfw_64x48.mkv", "f.mkv",
+       "64 x 48 ／ Codec：MP42 (MS MPEG-4 V2)", "f(64x48 MS MPEG-4 V2).mkv"},
+      {"media/vp9_64x48.webm", "g.webm", "64 x 48 ／ Codec：V_VP9 (VP9)",
+       "g(64x48 VP9).webm"},
+  };
+  std::string expected;
+  Files renamed;
+  int position = 0;
+  for (const auto& c : cases) {
+    const std::string path = box.CopyFixture(c.fixture, c.name);
+    expected +=
+        Proposal(path, ++position, std::size(cases),
+                 std::string("画面サイズ：") + c.information, c.new_name);
+    renamed.push_back(c.new_name);
+  }
+  // Not collected from a folder, though read when named.
+  box.CopyFixture("media/mpeg4_64x48.3gp", "sub/h.3gp");
+  const RunResult run = box.Run({box.work()}, "y\ny\ny\ny\ny\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, expected);
+  renamed.push_back("sub/h.3gp");
+  EXPECT_EQ(box.Files(), renamed);
+}
+
+// The bytes tell the kind, whatever the extension says; an AVI file gets
+// ".avi" as always, any other keeps the extension it has, or none.
+TEST(Batch, TheKindOfVideoComesFromItsBytes) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "avi_inside.mp4");
+  box.CopyFixture("media/h264_40x30.mp4", "mp4_inside.avi");
+  box.CopyFixture("media/vp8_64x48.webm", "webm_inside.mkv");
+  box.CopyFixture("media/mpeg4_64x48.3gp", "plain");
+  const RunResult run =
+      box.Run({box.work(), box.work() + "/plain"}, "y\ny\ny\ny\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Codec：XVID (XviD MPEG-4)"), std::string::npos);
+  EXPECT_EQ(
+      box.Files(),
+      (Files{"avi_inside(64x48 XviD MPEG-4).avi", "mp4_inside(40x30 H.264).avi",
+             "plain(64x48 MPEG-4 Video)", "webm_inside(64x48 VP8).mkv"}));
+}
+
+// A file cut short, or one whose facts lie beyond the reads a probe may
+// make, gets the warning of a file that can't be opened.
+TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
+  Sandbox box;
+  const std::string mp4 =
+      ReadFile(FixturePath("media/h264_moov_first_64x48.mp4"));
+  const std::string mkv = ReadFile(FixturePath("media/h264_64x48.mkv"));
+  // Free boxes of 100 KiB between ftyp and moov: each one's header is a read.
+  const auto with_free_boxes = [&mp4](int count) {
+    const std::size_t ftyp = static_cast<unsigned char>(mp4[3]);
+    const std::string free_box =
+        std::string("\x00\x01\x90\x00", 4) + "free" + std::string(102392, '\0');
+    std::string bytes = mp4.substr(0, ftyp);
+    for (int i = 0; i < count; ++i) bytes += free_box;
+    return bytes + mp4.substr(ftyp);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool opens;
+  } cases[] = {
+      // moov was to come at the end.
+      {"a_cut.mp4",
+       ReadFile(FixturePath("media/h264_moov_last_64x48.mp4")).substr(0, 2000),
+       false},
+      {"b_cut.mkv", mkv.substr(0, 200), false},
+      {"c_text.webm", "not a video\n", false},
+      {"d_far.mp4", with_free_boxes(20), false},
+      {"e_near.mp4", with_free_boxes(2), true},
+  };
+  std::string warnings;
+  Files names;
+  for (const auto& c : cases) {
+    const std::string path = box.Write(c.name, c.bytes);
+    if (!c.opens) warnings += OpenWarning(path);
+    names.push_back(c.opens ? "e_near(64x48 H.264).mp4" : c.name);
+  }
+  const RunResult run = box.Run({box.work()}, "y\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output.substr(0, warnings.size()), warnings);
+  EXPECT_EQ(box.Files(), names);
+}
+
 }  // namespace
 }  // namespace kadotag::e2e
 
@@ -290,6 +396,25 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
 }
 
+// A listed batch names and flags any other kind of video by its own
+// extension, as the question per file does.
+TEST(ListedBatch, OtherVideosKeepTheirExtension) {
+  Sandbox box;
+  box.CopyFixture("media/h264_40x30.mp4", "b.MP4");
+  box.CopyFixture("media/vp9_64x48.webm", "g(64x48 VP9).webm");
+  const RunResult run = box.Run({"-y", box.work()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            box.work() + "/b.MP4: 40x30 avc1 (H.264) -> b(40x30 H.264).MP4\n");
+  EXPECT_EQ(run.error,
+            "kadotag: " + box.work() +
+                "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
+                "g(64x48 VP9)(64x48 VP9).webm: "
+                "名前がすでにこのタグで終わっています\n"
+                "kadotag: リネーム 1 件、スキップ 1 件、失敗 0 件\n");
+  EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
+}
+
 TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
   Sandbox box;
   box.Write("sub/notes.txt", "x");
@@ -298,7 +423,7 @@ TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.error, "kadotag: " + box.work() +
-                             "/sub にAVIファイルは見つかりませんでした\n");
+                             "/sub に動画ファイルは見つかりませんでした\n");
   }
 }
 

@@ -186,7 +186,9 @@ def test_check_rename_outcomes_and_summary(check):
     with open(os.path.join(w, f"b{TAG}.avi"), "w") as f:
         f.write("taken")
     window.click("Rename 2 Files")
-    window.wait_for("the summary", lambda w: "Close" in w.buttons)
+    # The labels' new names may reach the bus after the Close button does.
+    window.wait_for("the summary", lambda w: "Close" in w.buttons
+                    and "Renaming..." not in w.labels)
     check([r[6] for r in window.rows()] == [
         f"Renamed: a{TAG}.avi", "Failed: File exists", f"c{TAG}.avi"],
         f"outcomes {window.rows()}")
@@ -246,7 +248,7 @@ def test_nothing_found(check):
     w = folder_of("empty", {"notes.txt": b"x"})
     run, window = start([w])
     window.wait_for("the message", lambda w: "Close" in w.buttons)
-    check(f"No AVI files were found in {w}" in window.labels,
+    check(f"No video files were found in {w}" in window.labels,
           f"labels {window.labels}")
     window.click("Close")
     check(ended(run) == 0, f"exit status {run.exit_code}")
@@ -257,7 +259,7 @@ def test_chooser(check):
     # It opens in the folder it was started in.
     run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
     chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
-    check(chooser.get_name() == "Choose AVI Files or a Folder — Kadotag",
+    check(chooser.get_name() == "Choose Video Files or a Folder — Kadotag",
           f"chooser {chooser.get_name()!r}")
     search = [b for b in pilot.descendants(chooser)
               if b.get_role() == Atspi.Role.PUSH_BUTTON

@@ -4,6 +4,8 @@
 # committed). Each holds one or two tiny frames.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tests/data/media/ffprobe_row.sh
+. ./ffprobe_row.sh
 
 # video SIZE NAME ENCODER_AND_MUXER_OPTIONS...
 video() {
@@ -46,17 +48,8 @@ video 64x48 msmpeg4v2_vfw_64x48.mkv -c:v msmpeg4v2
 
 # What ffprobe says of the first video stream of each.
 {
-  printf 'file\tcodec_name\tcodec_tag_string\twidth\theight\tcoded_width\tcoded_height\n'
+  ffprobe_header
   for file in *.mp4 *.mov *.3gp *.mkv *.webm; do
-    ffprobe -v error -select_streams v:0 -of default=noprint_wrappers=1 \
-      -show_entries \
-      stream=codec_name,codec_tag_string,width,height,coded_width,coded_height \
-      "$file" | awk -F= -v file="$file" '
-        { value[$1] = $2 }
-        END {
-          printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", file, value["codec_name"],
-            value["codec_tag_string"], value["width"], value["height"],
-            value["coded_width"], value["coded_height"]
-        }'
+    ffprobe_row "$file" "$file"
   done
 } >ffprobe.tsv

@@ -6,6 +6,8 @@
 # ffprobe says of the whole original. Needs apt-get download and ffprobe.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=tests/data/media/ffprobe_row.sh
+. ../ffprobe_row.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +23,7 @@ originals=(
 {
   printf 'file\tpackage\tversion\tpath\tsha256\tbytes_kept\tsha256_kept\n'
 } >sources.tsv
-printf 'file\tcodec_name\tcodec_tag_string\twidth\theight\tcoded_width\tcoded_height\n' >ffprobe.tsv
+ffprobe_header >ffprobe.tsv
 for entry in "${originals[@]}"; do
   IFS='|' read -r file package version path sha256 bytes <<<"$entry"
   if [ ! -d "$work/$package" ]; then
@@ -34,14 +36,5 @@ for entry in "${originals[@]}"; do
   kept=$(sha256sum "$file" | cut -d' ' -f1)
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$package" "$version" "$path" \
     "$sha256" "$bytes" "$kept" >>sources.tsv
-  ffprobe -v error -select_streams v:0 -of default=noprint_wrappers=1 \
-    -show_entries \
-    stream=codec_name,codec_tag_string,width,height,coded_width,coded_height \
-    "$original" | awk -F= -v file="$file" '
-      { value[$1] = $2 }
-      END {
-        printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", file, value["codec_name"],
-          value["codec_tag_string"], value["width"], value["height"],
-          value["coded_width"], value["coded_height"]
-      }' >>ffprobe.tsv
+  ffprobe_row "$file" "$original" >>ffprobe.tsv
 done

@@ -5,9 +5,9 @@
 #include <deque>
 #include <utility>
 
-#include "platform/avi.h"
 #include "platform/linux/file_read_ahead.h"
 #include "platform/linux/pinned_file.h"
+#include "platform/video.h"
 
 namespace kadotag::platform {
 namespace {
@@ -31,25 +31,25 @@ void RaiseOpenFileLimit() {
 
 }  // namespace
 
-struct AviProbe::Impl {
+struct VideoProbe::Impl {
   std::function<std::optional<std::string>()> next_path;
   std::deque<std::string> coming;  // the next file's path first
   bool all_out = false;            // next_path has handed out the last
-  AviReader reader;
+  VideoReader reader;
   FileReadAhead read_ahead;
   // The file before, lending its hold on its folder.
   std::optional<PinnedFile::Impl> last;
 };
 
-AviProbe::AviProbe(std::function<std::optional<std::string>()> next_path)
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
     : impl_(std::make_unique<Impl>()) {
   RaiseOpenFileLimit();
   impl_->next_path = std::move(next_path);
 }
 
-AviProbe::~AviProbe() = default;
+VideoProbe::~VideoProbe() = default;
 
-std::optional<ProbedFile> AviProbe::Next() {
+std::optional<ProbedFile> VideoProbe::Next() {
   Impl& probe = *impl_;
   // The next files' headers are read while this file's question waits.
   while (!probe.all_out && probe.coming.size() <= kReadAhead) {

@@ -1,25 +1,30 @@
-#include "collect/collect_avi_files.h"
+#include "collect/collect_video_files.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/video.h"
 
 namespace kadotag {
 namespace {
 
-bool IsAviName(const PathSyntax& syntax, std::string_view name) {
+bool IsCollectedName(const PathSyntax& syntax,
+                     const std::vector<std::string>& extensions,
+                     std::string_view name) {
   std::string extension(Extension(syntax, name));
   platform::LowerAnsi(extension);
-  return extension == ".avi";
+  return std::find(extensions.begin(), extensions.end(), extension) !=
+         extensions.end();
 }
 
 }  // namespace
 
-void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list, Collected& collected,
-                     SearchProgress* progress) {
+void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
+                       WorkList& work_list, Collected& collected,
+                       SearchProgress* progress) {
+  const std::vector<std::string> extensions = platform::CollectedExtensions();
   platform::FolderWalk walk(folder);
   // Folders still to walk. A stack of our own, not recursion: a tree
   // thousands of folders deep must not overflow a small thread stack.
@@ -36,19 +41,19 @@ void CollectAviFiles(const PathSyntax& syntax, std::string folder,
     // A link back to a folder already walked would never end otherwise.
     const std::optional<platform::FolderId> id = listing.identity();
     if (id && !collected.folders.insert(*id).second) continue;
-    std::size_t avi_files = 0;
+    std::size_t found = 0;
     while (const auto entry = listing.Next()) {
       if (entry->name == "." || entry->name == "..") continue;
       if (entry->attributes & platform::kAttrDirectory) {
         pending.push_back(dir + entry->name);
-      } else if (IsAviName(syntax, entry->name) &&
+      } else if (IsCollectedName(syntax, extensions, entry->name) &&
                  !(id && !collected.named_files.empty() &&
                    collected.named_files.count({*id, entry->name}))) {
         work_list.Add(dir + entry->name);
-        ++avi_files;
+        ++found;
       }
     }
-    if (progress && !progress->FolderSearched(avi_files)) return;
+    if (progress && !progress->FolderSearched(found)) return;
     // Depth first, each folder's subfolders in listing order.
     std::reverse(pending.begin() + subfolders, pending.end());
   }
@@ -60,7 +65,10 @@ void AddNamedFile(const PathSyntax& syntax, std::string path,
       platform::FolderIdentity(std::string(FolderPart(syntax, path)));
   if (folder) {
     std::string name(FileNamePart(syntax, path));
-    if (collected.folders.count(*folder) && IsAviName(syntax, name)) return;
+    if (collected.folders.count(*folder) &&
+        IsCollectedName(syntax, platform::CollectedExtensions(), name)) {
+      return;
+    }
     if (!collected.named_files.emplace(*folder, std::move(name)).second) {
       return;
     }

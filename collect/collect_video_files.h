@@ -19,13 +19,14 @@ struct Collected {
   std::set<std::pair<platform::FolderId, std::string>> named_files;
 };
 
-// Adds every file with the extension ".avi" (any letter case) in folder and
-// all folders below it. Folders that can't be listed add nothing. Each folder
-// searched is counted in progress, where one is given; the walk ends early
-// when the user asks it to stop there.
-void CollectAviFiles(const PathSyntax& syntax, std::string folder,
-                     WorkList& work_list, Collected& collected,
-                     SearchProgress* progress = nullptr);
+// Adds every file with an extension the backend collects (any letter case:
+// ".avi", and where the system reads them, those of other video files) in
+// folder and all folders below it. Folders that can't be listed add nothing.
+// Each folder searched is counted in progress, where one is given; the walk
+// ends early when the user asks it to stop there.
+void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
+                       WorkList& work_list, Collected& collected,
+                       SearchProgress* progress = nullptr);
 
 // Adds a file named directly, whatever its extension, unless it was added
 // already through another path.

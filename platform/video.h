@@ -1,0 +1,79 @@
+// The facts of a video file: frame size and the first video stream's codec.
+// Each backend (platform/linux/, platform/win32/) implements it; the build
+// picks one. Texts and paths are byte strings in the system's ANSI code page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace kadotag::platform {
+
+// The kinds of file a backend reads.
+enum class VideoContainer { kAvi, kIsoBmff, kMatroska };
+
+struct VideoFacts {
+  int32_t width = 0;
+  int32_t height = 0;
+  // The FourCC text (0 to 4 bytes), or the codec ID where the container
+  // names the codec by one.
+  std::string codec;
+  VideoContainer container = VideoContainer::kAvi;
+};
+
+// Reads video files from construction to destruction (one per batch).
+class VideoReader {
+ public:
+  VideoReader();
+  ~VideoReader();
+  VideoReader(const VideoReader&) = delete;
+  VideoReader& operator=(const VideoReader&) = delete;
+
+  // The frame size and the first video stream's codec of the very file that
+  // was pinned, by the reader its contents call for; fails when it is no
+  // longer that file, when it is of no kind the backend reads, or when any
+  // of them can't be read.
+  ErrorOr<VideoFacts> Facts(const PinnedFile& file) const;
+};
+
+// The extensions, lower case and with their dot, of the files that a folder
+// scan collects.
+std::vector<std::string> CollectedExtensions();
+
+// One file's turn as the probe found it: the very file pinned for its
+// rename, and its facts; neither, but the reason, when it is no video file
+// that can be read.
+struct ProbedFile {
+  std::string path;
+  std::optional<PinnedFile> pinned;  // set whenever facts are
+  ErrorOr<VideoFacts> facts = std::error_code();
+};
+
+// The files of one batch probed in the order of their turns, from
+// construction to destruction. Where the system allows, the files of one
+// folder share one hold on it and the next files are read ahead while a
+// question waits: the backend's own affair, invisible in what it hands out.
+class VideoProbe {
+ public:
+  // next_path hands out the batch's paths in turn, nothing after the last;
+  // it may be asked ahead of their turns.
+  explicit VideoProbe(std::function<std::optional<std::string>()> next_path);
+  ~VideoProbe();
+  VideoProbe(const VideoProbe&) = delete;
+  VideoProbe& operator=(const VideoProbe&) = delete;
+
+  // The next file, probed; nothing once every file has had its turn.
+  std::optional<ProbedFile> Next();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kadotag::platform
