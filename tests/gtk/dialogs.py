@@ -11,7 +11,6 @@ import os
 import shutil
 import subprocess
 import sys
-import traceback
 
 import pilot
 
@@ -425,27 +424,7 @@ def main():
               for name, changes in NO_DISPLAY]
     tests += [("the display goes away during a question", run_display_lost),
               ("help", run_help)]
-    failed = 0
-    for name, test in tests:
-        problems = []
-
-        def check(condition, message):
-            if not condition:
-                problems.append(message)
-
-        try:
-            test(check)
-        except Exception:  # a case that broke is a failed case
-            problems.append(traceback.format_exc())
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems:
-                print(f"     {problem}")
-        else:
-            print(f"ok   {name}")
-    print(f"kadotag-gtk dialogs: {len(tests) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return pilot.run_cases(tests, "kadotag-gtk dialogs")
 
 
 if __name__ == "__main__":

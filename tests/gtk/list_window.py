@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 import pilot
 from gi.repository import Atspi
@@ -280,28 +279,7 @@ def main():
     pilot.start_accessibility_bus()
     tests = [(name[5:], test) for name, test in globals().items()
              if name.startswith("test_")]
-    failed = 0
-    for name, test in tests:
-        problems = []
-
-        def check(condition, message):
-            if not condition:
-                problems.append(message)
-
-        try:
-            test(check)
-        except Exception:  # a case that broke is a failed case
-            problems.append(traceback.format_exc())
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems:
-                print(f"     {problem}")
-        else:
-            print(f"ok   {name}")
-    print(f"kadotag-gtk list window: {len(tests) - failed} passed, "
-          f"{failed} failed")
-    return 1 if failed else 0
+    return pilot.run_cases(tests, "kadotag-gtk list window")
 
 
 if __name__ == "__main__":

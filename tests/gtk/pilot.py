@@ -9,6 +9,7 @@ import re
 import subprocess
 import tempfile
 import time
+import traceback
 
 import gi
 
@@ -239,3 +240,29 @@ def program_env(extra=None):
            if k not in ("NO_AT_BRIDGE", "GTK_A11Y", "AT_SPI_BUS_ADDRESS")}
     env.update(extra or {})
     return env
+
+
+def run_cases(tests, title):
+    """Runs (name, test) pairs, each test given a check(condition, message);
+    prints a line per case and a total, and returns the exit status."""
+    failed = 0
+    for name, test in tests:
+        problems = []
+
+        def check(condition, message):
+            if not condition:
+                problems.append(message)
+
+        try:
+            test(check)
+        except Exception:  # a case that broke is a failed case
+            problems.append(traceback.format_exc())
+        if problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for problem in problems:
+                print(f"     {problem}")
+        else:
+            print(f"ok   {name}")
+    print(f"{title}: {len(tests) - failed} passed, {failed} failed")
+    return 1 if failed else 0
