@@ -42,7 +42,7 @@ struct BatchedProbe::Impl {
   bool stop = false;
   // The folder of the file handed out last: files of the same folder from
   // different runs share it, as they would one at a time.
-  std::shared_ptr<const UniqueFd> last_folder;
+  std::shared_ptr<const HeldFolder> last_folder;
   dev_t last_folder_device = 0;
   ino_t last_folder_inode = 0;
   WorkerThread threads[kThreads];

@@ -111,7 +111,7 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
       st.st_ino == neighbour->folder_inode) {
     impl->folder = neighbour->folder;
   } else {
-    auto fd = std::make_shared<UniqueFd>(
+    auto fd = std::make_shared<HeldFolder>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return LastError();
     impl->folder = std::move(fd);
@@ -195,9 +195,16 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
 }
 
 std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
-  errno = 0;
-  const long limit = ::fpathconf(file.impl().folder->get(), _PC_NAME_MAX);
-  if (limit <= 0) return std::nullopt;
+  // A held folder stays on its file system: once asked is enough.
+  const HeldFolder& folder = *file.impl().folder;
+  long limit = folder.name_max.load(std::memory_order_relaxed);
+  if (limit == 0) {
+    errno = 0;
+    limit = ::fpathconf(folder.get(), _PC_NAME_MAX);
+    if (limit <= 0) limit = -1;
+    folder.name_max.store(limit, std::memory_order_relaxed);
+  }
+  if (limit < 0) return std::nullopt;
   return static_cast<std::size_t>(limit);
 }
 

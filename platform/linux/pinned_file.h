@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -13,11 +14,19 @@
 
 namespace kadotag::platform {
 
+// A folder held for the files pinned in it, and what is asked of it once
+// for all of them.
+struct HeldFolder : UniqueFd {
+  explicit HeldFolder(int fd) : UniqueFd(fd) {}
+  // The longest name it takes: 0 until asked, -1 where the system can't tell.
+  mutable std::atomic<long> name_max{0};
+};
+
 struct PinnedFile::Impl {
   std::string path;
   // The folder that held the file when it was probed, shared with the
   // neighbours pinned in it.
-  std::shared_ptr<const UniqueFd> folder;
+  std::shared_ptr<const HeldFolder> folder;
   dev_t folder_device = 0;
   ino_t folder_inode = 0;
   std::string name;  // the file's name in that folder

@@ -21,7 +21,7 @@ struct File {
   std::string path;
   std::string folder;
   const char* name = nullptr;  // within path
-  std::shared_ptr<const UniqueFd> hold;
+  std::shared_ptr<const HeldFolder> hold;
   dev_t folder_device = 0;
   ino_t folder_inode = 0;
   int own_folder = -1;  // the folder opened for this file, not yet held
@@ -78,7 +78,7 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 // when no neighbour lends one.
 void HoldOwnFolder(File& file) {
   auto fd =
-      std::make_shared<UniqueFd>(::open(file.folder.c_str(), kFolderFlags));
+      std::make_shared<HeldFolder>(::open(file.folder.c_str(), kFolderFlags));
   struct stat st;
   if (!fd->valid() || ::fstat(fd->get(), &st) != 0) {
     file.Fail(-errno);
@@ -129,7 +129,7 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
   rounds.Run(own_status);
   for (std::size_t k = 0; k < own_status.size(); ++k) {
     File& file = files[own[k]];
-    auto fd = std::make_shared<UniqueFd>(file.own_folder);
+    auto fd = std::make_shared<HeldFolder>(file.own_folder);
     file.own_folder = -1;
     if (own_status[k].result < 0) {
       file.Fail(own_status[k].result);
