@@ -43,8 +43,6 @@ struct BatchedProbe::Impl {
   // The folder of the file handed out last: files of the same folder from
   // different runs share it, as they would one at a time.
   std::shared_ptr<const HeldFolder> last_folder;
-  dev_t last_folder_device = 0;
-  ino_t last_folder_inode = 0;
   WorkerThread threads[kThreads];
 
   // Under the lock.
@@ -148,14 +146,12 @@ std::optional<ProbedFile> BatchedProbe::Next() {
   out.facts = std::move(file.facts);
   if (file.pin) {
     PinnedFile::Impl& pin = *file.pin;
-    if (probe.last_folder && pin.folder_device == probe.last_folder_device &&
-        pin.folder_inode == probe.last_folder_inode) {
+    if (probe.last_folder && pin.folder->device == probe.last_folder->device &&
+        pin.folder->inode == probe.last_folder->inode) {
       // Both holds were checked to be this folder: one is enough.
       pin.folder = probe.last_folder;
     } else {
       probe.last_folder = pin.folder;
-      probe.last_folder_device = pin.folder_device;
-      probe.last_folder_inode = pin.folder_inode;
     }
     out.pinned.emplace(std::move(file.pin));
   }

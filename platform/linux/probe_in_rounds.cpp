@@ -22,8 +22,6 @@ struct File {
   std::string folder;
   const char* name = nullptr;  // within path
   std::shared_ptr<const HeldFolder> hold;
-  dev_t folder_device = 0;
-  ino_t folder_inode = 0;
   int own_folder = -1;  // the folder opened for this file, not yet held
   int at = -1;          // the name, looked at without opening it
   int fd = -1;          // the file opened for reading
@@ -84,9 +82,9 @@ void HoldOwnFolder(File& file) {
     file.Fail(-errno);
     return;
   }
+  fd->device = st.st_dev;
+  fd->inode = st.st_ino;
   file.hold = std::move(fd);
-  file.folder_device = st.st_dev;
-  file.folder_inode = st.st_ino;
 }
 
 // Each file's folder held: a run of files in one folder shares the first
@@ -135,9 +133,9 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
       file.Fail(own_status[k].result);
       continue;
     }
+    fd->device = Device(seen[own[k]]);
+    fd->inode = seen[own[k]].stx_ino;
     file.hold = std::move(fd);
-    file.folder_device = Device(seen[own[k]]);
-    file.folder_inode = seen[own[k]].stx_ino;
   }
 
   // In order: a file beside the one before shares its hold, checked.
@@ -148,11 +146,9 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
     const File& before = files[i - 1];
     const struct statx& now = seen[i];
     if (round[k].result == 0 && before.hold &&
-        Device(now) == before.folder_device &&
-        now.stx_ino == before.folder_inode) {
+        Device(now) == before.hold->device &&
+        now.stx_ino == before.hold->inode) {
       file.hold = before.hold;
-      file.folder_device = before.folder_device;
-      file.folder_inode = before.folder_inode;
     } else {
       HoldOwnFolder(file);
     }
@@ -284,10 +280,8 @@ std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
       out.facts = FactsOfOpenFile(file.fd, file.status.stx_size, file.head);
       if (out.facts) {
         auto pin = std::make_unique<PinnedFile::Impl>();
-        pin->name = file.name;
+        pin->name_at = static_cast<uint32_t>(file.name - file.path.c_str());
         pin->folder = std::move(file.hold);
-        pin->folder_device = file.folder_device;
-        pin->folder_inode = file.folder_inode;
         pin->device = Device(file.status);
         pin->inode = file.status.stx_ino;
         pin->path = file.path;

@@ -79,7 +79,7 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   // Should anything else take the file's place after the pin, it is not
   // opened: a FIFO or a device is never opened at all.
   struct stat st;
-  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
+  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name(), &st);
   if (!fd.valid()) return LastError();
   // No reason of the system's: another file has taken its place.
   if (st.st_dev != pin.device || st.st_ino != pin.inode) {
