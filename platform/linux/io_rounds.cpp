@@ -35,9 +35,7 @@ int Plain(const IoCall& call) {
 
 class PlainRounds final : public IoRounds {
  public:
-  void Run(std::vector<IoCall>& round) override {
-    for (IoCall& call : round) call.result = Plain(call);
-  }
+  void Run(std::vector<IoCall>& round) override { RunEach(round); }
   bool batched() const override { return false; }
 };
 
@@ -139,6 +137,10 @@ bool RingDoesAll(io_uring* ring) {
 }
 
 }  // namespace
+
+void RunEach(std::vector<IoCall>& round) {
+  for (IoCall& call : round) call.result = Plain(call);
+}
 
 std::unique_ptr<IoRounds> MakeIoRounds(IoWay way) {
   if (way == IoWay::kRing) {

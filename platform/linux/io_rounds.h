@@ -41,6 +41,11 @@ class IoRounds {
   virtual bool batched() const = 0;
 };
 
+// The calls of a round made one after another, on this thread: for calls
+// that io_uring would only hand to a worker of its own (a lookup in /proc
+// can't be made without blocking), which costs more than the call.
+void RunEach(std::vector<IoCall>& round);
+
 // A thread's own rounds (a ring serves one thread at a time): io_uring when
 // way asks for it and the kernel supports and allows it (it may be missing,
 // refused by seccomp or switched off by sysctl), else plain calls.

@@ -217,7 +217,7 @@ std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
                            O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     whose.push_back(&file);
   }
-  rounds.Run(round);
+  RunEach(round);
 
   // Each file's head read, and the handles that looked closed.
   next.clear();
