@@ -20,10 +20,9 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
-  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+  std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
-  std::optional<std::vector<std::string>> ChoosePaths(
-      platform::BatchWay way) override;
+  std::optional<std::vector<std::string>> ChoosePaths(BatchWay way) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,

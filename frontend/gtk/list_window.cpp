@@ -524,9 +524,9 @@ void GtkList::Finish(const BatchSummary& summary) {
 
 }  // namespace
 
-std::unique_ptr<BatchList> GtkFrontEnd::StartList(platform::BatchWay way,
+std::unique_ptr<BatchList> GtkFrontEnd::StartList(BatchWay way,
                                                   const std::string& about) {
-  if (way == platform::BatchWay::kOneByOne) return nullptr;
+  if (way == BatchWay::kOneByOne) return nullptr;
   return std::make_unique<GtkList>(about);
 }
 

@@ -86,8 +86,7 @@ HelpLines TerminalFrontEnd::Help() const {
               "With no argument, shows the version and how to use it.\n"),
           platform::Translate(
               "  2  usage error, missing or unreadable codec table\n"),
-          platform::WayBit(platform::BatchWay::kDryRun) |
-              platform::WayBit(platform::BatchWay::kYes),
+          WayBit(BatchWay::kDryRun) | WayBit(BatchWay::kYes),
           platform::Translate(
               "  -n, --dry-run  list each file with its new name, or why it "
               "can't be\n"

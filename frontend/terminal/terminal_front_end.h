@@ -20,7 +20,7 @@ class TerminalFrontEnd : public JournalBoxFrontEnd {
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
-  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+  std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
   void ShowSummary(const BatchSummary& summary) override;
 
