@@ -15,8 +15,6 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   GtkFrontEnd();
 
   HelpLines Help() const override;
-  void ShowCodecTableError(const std::vector<std::string>& places,
-                           std::error_code reason) override;
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
@@ -28,6 +26,7 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
   std::string RenameFailureText(std::error_code reason) const override;
+  bool TellsCodecTablePlaces() const override { return true; }
 };
 
 }  // namespace kadotag::frontend

@@ -324,10 +324,4 @@ std::string GtkFrontEnd::RenameFailureText(std::error_code reason) const {
   return RenameFailureReason(reason);
 }
 
-void GtkFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,
-                                      std::error_code reason) {
-  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
-          Translate("Error"));
-}
-
 }  // namespace kadotag::frontend

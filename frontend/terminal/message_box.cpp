@@ -95,13 +95,21 @@ HelpLines TerminalFrontEnd::Help() const {
               "asking\n")};
 }
 
-Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
-                                 const std::string& caption) {
+std::string TerminalBoxText(BoxKind kind, const std::string& text,
+                            const std::string& caption) {
   std::string box = KindTag(kind);
   box += caption;
   box += "\n";
   box += text;
   box += "\n";
+  // A question's prompt follows; any other box ends with a blank line.
+  if (kind != BoxKind::kQuestion) box += "\n";
+  return box;
+}
+
+Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
+                                 const std::string& caption) {
+  const std::string box = TerminalBoxText(kind, text, caption);
   std::fwrite(box.data(), 1, box.size(), stdout);
   if (kind == BoxKind::kQuestion) {
     const Answer answer = AskYesNoCancel();
@@ -110,19 +118,12 @@ Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
     std::fputs("\n", stdout);
     return answer;
   }
-  std::fputs("\n", stdout);
   std::fflush(stdout);
   return Answer::kNo;
 }
 
 std::string TerminalFrontEnd::RenameFailureText(std::error_code reason) const {
   return RenameFailureReason(reason);
-}
-
-void TerminalFrontEnd::ShowCodecTableError(
-    const std::vector<std::string>& places, std::error_code reason) {
-  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
-          platform::Translate("Error"));
 }
 
 void TerminalFrontEnd::ReportMissingPath(const std::string& path,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -24,9 +25,7 @@ std::string Proposal(const std::string& path, int position, int count,
 }
 
 std::string OpenWarning(const std::string& path) {
-  return "[warning] 警告\n" + path +
-         "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があり"
-         "ます。\n\n";
+  return Warning(FileProblem::kCannotOpen, path);
 }
 
 const std::string kAbortBox = "[warning] 報告\n処理を中止しました。\n\n";
@@ -60,9 +59,8 @@ TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.output,
-            "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n"
-            "探した場所：\n" +
-                box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
+            CodecTableError(TableProblem::kMissing,
+                            {box.user_codec_table(), box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"clip.avi", "codec.txt"}));
 }
 
@@ -156,13 +154,13 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
   box.MakeFolder("other(64x48 XviD MPEG-4).avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
-  // The system's reason comes second.
-  const std::string warning =
-      "\n\nリネームが出来ませんでした。\nファイルが存在します\n\n";
-  EXPECT_NE(run.output.find("[warning] 警告\n" + clip + warning),
-            std::string::npos);
-  EXPECT_NE(run.output.find("[warning] 警告\n" + other + warning),
-            std::string::npos);
+  for (const std::string& path : {clip, other}) {
+    EXPECT_NE(
+        run.output.find(Warning(FileProblem::kCannotRename, path,
+                                std::make_error_code(std::errc::file_exists))),
+        std::string::npos)
+        << path << run.output;
+  }
   EXPECT_EQ(ReadFile(box.work() + "/clip(64x48 XviD MPEG-4).avi"),
             "already here");
   EXPECT_EQ(box.Files(),
@@ -378,19 +376,19 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
   EXPECT_EQ(run.error,
             "kadotag: " +
                 f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
-                       "名前がすでにこのタグで終わっています") +
+                       RowProblemLine(RowProblem::kAlreadyTagged)) +
                 "kadotag: " +
                 f.Line("c.AVI", "c" + tag + ".avi",
-                       "別のファイルが同じ名前になります") +
+                       RowProblemLine(RowProblem::kSameName)) +
                 "kadotag: " +
                 f.Line("c.avi", "c" + tag + ".avi",
-                       "別のファイルが同じ名前になります") +
+                       RowProblemLine(RowProblem::kSameName)) +
                 "kadotag: " +
                 f.Line("d.avi", "d" + tag + ".avi",
-                       "新しい名前はすでに使われています") +
+                       RowProblemLine(RowProblem::kNameTaken)) +
                 "kadotag: " + f.w +
-                "/junk.avi: 開けません。AVIファイルではない可能性があります\n"
-                "kadotag: リネーム 2 件、スキップ 4 件、失敗 1 件\n");
+                "/junk.avi: " + RowProblemLine(RowProblem::kCannotOpen) +
+                "\nkadotag: リネーム 2 件、スキップ 4 件、失敗 1 件\n");
   EXPECT_EQ(box.Files(),
             (Files{"a" + tag + ".avi", "b" + tag + ".avi", "c.AVI", "c.avi",
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
@@ -447,7 +445,9 @@ TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   std::size_t lines = 0;
   for (const char c : run.output) lines += c == '\n';
   EXPECT_EQ(lines, static_cast<std::size_t>(kFolders));
-  EXPECT_EQ(run.output.find("開けません"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(RowProblemLine(RowProblem::kCannotOpen)),
+            std::string::npos)
+      << run.output;
   EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 100 件、失敗 0 件\n");
 }
 

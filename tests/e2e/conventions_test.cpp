@@ -151,8 +151,12 @@ TEST(Conventions, RenameFailuresAndTheCodecTableDecideTheExitStatus) {
     box.Write("a" + kXvid, "in the way");
     const RunResult run = box.Run({"a.avi"}, "y\n");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.output.find("リネームが出来ませんでした。"),
-              std::string::npos);
+    // The system's reason comes last.
+    EXPECT_NE(run.output.find("[warning] 警告\n" + box.work() +
+                              "/a.avi\n\nリネームが出来ませんでした。\n"
+                              "ファイルが存在します\n\n"),
+              std::string::npos)
+        << run.output;
   }
   {
     Sandbox box;
@@ -163,6 +167,21 @@ TEST(Conventions, RenameFailuresAndTheCodecTableDecideTheExitStatus) {
     EXPECT_EQ(run.output,
               "[error] エラー\n"
               "Codec.txtが見つかりません。終了します。\n\n"
+              "探した場所：\n" +
+                  box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
+    EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+  }
+  {
+    // There, but no table to read.
+    Sandbox box;
+    fs::remove(box.codec_table());
+    fs::create_directory(box.codec_table());
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    const RunResult run = box.Run({"a.avi"}, "y\n");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output,
+              "[error] エラー\n"
+              "Codec.txtを読み込めません。終了します。\n\n"
               "探した場所：\n" +
                   box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
     EXPECT_EQ(box.Files(), (Files{"a.avi"}));
