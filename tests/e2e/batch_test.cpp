@@ -66,10 +66,10 @@ TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
 
 TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
   Sandbox box;
-  box.CopyFixture("xvid_64x48.avi", "b.avi");
-  box.CopyFixture("mjpeg_48x32.avi", "A.AVI");
-  box.CopyFixture("pal8_32x24.avi", "sub/deeper/c.Avi");
-  box.CopyFixture("xvid_64x48.avi", "sub/not-a-match.avi.bak");
+  box.CopyFixtures({{"xvid_64x48.avi", "b.avi"},
+                    {"mjpeg_48x32.avi", "A.AVI"},
+                    {"pal8_32x24.avi", "sub/deeper/c.Avi"},
+                    {"xvid_64x48.avi", "sub/not-a-match.avi.bak"}});
   box.Write("sub/notes.txt", "x");
 
   const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
@@ -252,10 +252,10 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
 // ".avi" as always, any other keeps the extension it has, or none.
 TEST(Batch, TheKindOfVideoComesFromItsBytes) {
   Sandbox box;
-  box.CopyFixture("xvid_64x48.avi", "avi_inside.mp4");
-  box.CopyFixture("media/h264_40x30.mp4", "mp4_inside.avi");
-  box.CopyFixture("media/vp8_64x48.webm", "webm_inside.mkv");
-  box.CopyFixture("media/mpeg4_64x48.3gp", "plain");
+  box.CopyFixtures({{"xvid_64x48.avi", "avi_inside.mp4"},
+                    {"media/h264_40x30.mp4", "mp4_inside.avi"},
+                    {"media/vp8_64x48.webm", "webm_inside.mkv"},
+                    {"media/mpeg4_64x48.3gp", "plain"}});
   const RunResult run =
       box.Run({box.work(), box.work() + "/plain"}, "y\ny\ny\ny\n");
   EXPECT_EQ(run.exit_code, 0);

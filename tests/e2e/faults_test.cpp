@@ -242,6 +242,36 @@ bool ConfinementHolds(const std::string& cwd, const Confinement& confinement,
   return code != 0 && code != kConfinementFailed;
 }
 
+// A FIFO with a writer waiting in its open until some reader opens it: a
+// reader that opens it releases the writer.
+class FifoWriter {
+ public:
+  explicit FifoWriter(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      _exit(fd >= 0 ? 0 : 1);
+    }
+    if (pid_ < 0) throw std::runtime_error("fork");
+    ::usleep(50000);  // time for the writer to reach its open
+  }
+  ~FifoWriter() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+  bool StillWaits() const {
+    int status = 0;
+    return ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 TEST(Faults, AnUnreadableSubfolderIsPassedOverAndItsSiblingsWalked) {
   Sandbox box;
   box.CopyFixture("xvid_64x48.avi", "a/1.avi");
@@ -441,23 +471,12 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
 TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
   Sandbox box;
   const std::string fifo = box.work() + "/pipe.avi";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // The writer waits in its open until some reader opens the FIFO.
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    _exit(fd >= 0 ? 0 : 1);
-  }
-  ASSERT_GT(writer, 0);
-  ::usleep(50000);  // time for the writer to reach its open
+  const FifoWriter writer(fifo);
   const RunResult run = box.Run({box.work(), fifo}, "");
   EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, fifo)),
             std::string::npos)
       << run.output;
-  int status = 0;
-  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(writer.StillWaits()) << "writer released";
 }
 
 TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
@@ -465,23 +484,16 @@ TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
   box.CopyFixture("xvid_64x48.avi", "a.avi");
   const std::string table = box.user_codec_table();
   fs::create_directories(box.config() + "/kadotag");
-  ASSERT_EQ(::mkfifo(table.c_str(), 0600), 0);
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    const int fd = ::open(table.c_str(), O_WRONLY);
-    _exit(fd >= 0 ? 0 : 1);
+  RunResult run;
+  {
+    const FifoWriter writer(table);
+    run = box.Run({box.work()}, "y\n");
+    ::usleep(50000);  // time for a released writer to end
+    EXPECT_TRUE(writer.StillWaits()) << "writer released";
   }
-  ASSERT_GT(writer, 0);
-  ::usleep(50000);  // time for the writer to reach its open
-  RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.output, CodecTableError(TableProblem::kUnreadable,
                                         {table, box.codec_table()}));
-  ::usleep(50000);  // time for a released writer to end
-  int status = 0;
-  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, &status, 0);
 
   fs::remove(table);
   fs::create_symlink("/dev/zero", table);
