@@ -158,32 +158,20 @@ TEST(Conventions, RenameFailuresAndTheCodecTableDecideTheExitStatus) {
               std::string::npos)
         << run.output;
   }
-  {
+  // Missing, or there but no table to read.
+  for (const bool there : {false, true}) {
     Sandbox box;
     fs::remove(box.codec_table());
+    if (there) fs::create_directory(box.codec_table());
     box.CopyFixture("xvid_64x48.avi", "a.avi");
     const RunResult run = box.Run({"a.avi"}, "y\n");
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.output,
-              "[error] エラー\n"
-              "Codec.txtが見つかりません。終了します。\n\n"
-              "探した場所：\n" +
-                  box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
-    EXPECT_EQ(box.Files(), (Files{"a.avi"}));
-  }
-  {
-    // There, but no table to read.
-    Sandbox box;
-    fs::remove(box.codec_table());
-    fs::create_directory(box.codec_table());
-    box.CopyFixture("xvid_64x48.avi", "a.avi");
-    const RunResult run = box.Run({"a.avi"}, "y\n");
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.output,
-              "[error] エラー\n"
-              "Codec.txtを読み込めません。終了します。\n\n"
-              "探した場所：\n" +
-                  box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
+              std::string("[error] エラー\n") +
+                  (there ? "Codec.txtを読み込めません。終了します。\n\n"
+                         : "Codec.txtが見つかりません。終了します。\n\n") +
+                  "探した場所：\n" + box.user_codec_table() + "\n" +
+                  box.codec_table() + "\n\n");
     EXPECT_EQ(box.Files(), (Files{"a.avi"}));
   }
 }
