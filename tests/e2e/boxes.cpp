@@ -10,15 +10,17 @@ namespace {
 
 // The sandbox's language, set before the first text is looked up: the
 // texts follow the locale of the first look-up.
-struct SandboxLanguage {
-  SandboxLanguage() {
+void UseSandboxLanguage() {
+  static const bool set = [] {
     ::setenv("LANGUAGE", "ja", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
-  }
-};
+    return true;
+  }();
+  static_cast<void>(set);
+}
 
 const frontend::TerminalFrontEnd& FrontEnd() {
-  static const SandboxLanguage language;
+  UseSandboxLanguage();
   static const frontend::TerminalFrontEnd front_end;
   return front_end;
 }
@@ -45,7 +47,7 @@ std::string CodecTableError(TableProblem problem,
 }
 
 std::string RowProblemLine(RowProblem problem) {
-  FrontEnd();
+  UseSandboxLanguage();
   return RowProblemText(problem);
 }
 
