@@ -101,8 +101,8 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.error,
             "kadotag: nothing-here.avi: "
-            "そのようなファイルやディレクトリはありません\n"
-            "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n");
+            "そのようなファイルやディレクトリはありません\n" +
+                SummaryLine(0, 2, 0));
   const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
   EXPECT_EQ(run.output,
             Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
@@ -373,22 +373,21 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, f.Line("a.avi", "a" + tag + ".avi") +
                             f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
-  EXPECT_EQ(run.error,
-            "kadotag: " +
-                f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
-                       RowProblemLine(RowProblem::kAlreadyTagged)) +
-                "kadotag: " +
-                f.Line("c.AVI", "c" + tag + ".avi",
-                       RowProblemLine(RowProblem::kSameName)) +
-                "kadotag: " +
-                f.Line("c.avi", "c" + tag + ".avi",
-                       RowProblemLine(RowProblem::kSameName)) +
-                "kadotag: " +
-                f.Line("d.avi", "d" + tag + ".avi",
-                       RowProblemLine(RowProblem::kNameTaken)) +
-                "kadotag: " + f.w +
-                "/junk.avi: " + RowProblemLine(RowProblem::kCannotOpen) +
-                "\nkadotag: リネーム 2 件、スキップ 4 件、失敗 1 件\n");
+  EXPECT_EQ(run.error, "kadotag: " +
+                           f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
+                                  RowProblemLine(RowProblem::kAlreadyTagged)) +
+                           "kadotag: " +
+                           f.Line("c.AVI", "c" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kSameName)) +
+                           "kadotag: " +
+                           f.Line("c.avi", "c" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kSameName)) +
+                           "kadotag: " +
+                           f.Line("d.avi", "d" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kNameTaken)) +
+                           "kadotag: " + f.w + "/junk.avi: " +
+                           RowProblemLine(RowProblem::kCannotOpen) + "\n" +
+                           SummaryLine(2, 4, 1));
   EXPECT_EQ(box.Files(),
             (Files{"a" + tag + ".avi", "b" + tag + ".avi", "c.AVI", "c.avi",
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
@@ -404,12 +403,11 @@ TEST(ListedBatch, OtherVideosKeepTheirExtension) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             box.work() + "/b.MP4: 40x30 avc1 (H.264) -> b(40x30 H.264).MP4\n");
-  EXPECT_EQ(run.error,
-            "kadotag: " + box.work() +
-                "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
-                "g(64x48 VP9)(64x48 VP9).webm: "
-                "名前がすでにこのタグで終わっています\n"
-                "kadotag: リネーム 1 件、スキップ 1 件、失敗 0 件\n");
+  EXPECT_EQ(run.error, "kadotag: " + box.work() +
+                           "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
+                           "g(64x48 VP9)(64x48 VP9).webm: " +
+                           RowProblemLine(RowProblem::kAlreadyTagged) + "\n" +
+                           SummaryLine(1, 1, 0));
   EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
 }
 
@@ -448,7 +446,7 @@ TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   EXPECT_EQ(run.output.find(RowProblemLine(RowProblem::kCannotOpen)),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 100 件、失敗 0 件\n");
+  EXPECT_EQ(run.error, SummaryLine(0, 100, 0));
 }
 
 }  // namespace

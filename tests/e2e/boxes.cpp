@@ -51,4 +51,9 @@ std::string RowProblemLine(RowProblem problem) {
   return RowProblemText(problem);
 }
 
+std::string SummaryLine(int renamed, int skipped, int failed) {
+  UseSandboxLanguage();
+  return "kadotag: " + SummaryText({renamed, skipped, failed}) + "\n";
+}
+
 }  // namespace kadotag::e2e

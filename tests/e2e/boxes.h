@@ -27,4 +27,8 @@ std::string CodecTableError(TableProblem problem,
 // Why a row of a listed batch can't be renamed, as its line says.
 std::string RowProblemLine(RowProblem problem);
 
+// The line on standard error that ends a run which renamed or skipped
+// files.
+std::string SummaryLine(int renamed, int skipped, int failed);
+
 }  // namespace kadotag::e2e

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -81,21 +82,21 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        "y\ny\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 2 件、スキップ 0 件、失敗 0 件\n",
+       SummaryLine(2, 0, 0),
        {"-n" + kXvid, "a" + kXvid, "junk.avi"}},
       {"a name with a dash spelled ./",
        {"./-n.avi"},
        "y\n",
        0,
        "[question] Kadotag (1/1)\n",
-       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
+       SummaryLine(1, 0, 0),
        {"-n" + kXvid, "a.avi", "junk.avi"}},
       {"cancelled",
        {"a.avi", "./-n.avi"},
        "c\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n",
+       SummaryLine(0, 2, 0),
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path that names nothing, and the batch goes on",
        {"gone.avi", "a.avi", "bad\x1b[1m"},
@@ -103,15 +104,15 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        1,
        "[question] Kadotag (1/1)\n",
        "kadotag: gone.avi: そのようなファイルやディレクトリはありません\n"
-       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n"
-       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
+       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n" +
+           SummaryLine(1, 0, 0),
        {"-n.avi", "a" + kXvid, "junk.avi"}},
       {"a file that can't be opened",
        {"junk.avi", "a.avi"},
        "n\n",
        1,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 0 件、スキップ 1 件、失敗 1 件\n",
+       SummaryLine(0, 1, 1),
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path below a file",
        {"a.avi/x.avi"},
