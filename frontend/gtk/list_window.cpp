@@ -27,7 +27,9 @@ namespace {
 
 using platform::Translate;
 
-constexpr auto kRedraw = std::chrono::milliseconds(50);
+// A frame at 60 Hz: the batch probes on this thread, so the window is drawn
+// only when it is served between files.
+constexpr auto kRedraw = std::chrono::milliseconds(16);
 
 void ServeWindow() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -280,7 +282,8 @@ bool GtkList::Show(std::size_t index, const ListedFile& file) {
   }
   StoreRow(index, file);
   UpdateCounts();
-  Redraw(false);
+  // The first row is the first sign of the work: shown at once.
+  Redraw(rows_.size() == 1);
   return !closed_;
 }
 

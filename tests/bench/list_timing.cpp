@@ -1,0 +1,126 @@
+// Preloaded into kadotag-gtk (LD_PRELOAD) to time its list window from
+// inside without code of its own there: when the first row reaches the
+// tree view and when a frame with it is first drawn, when the list is whole
+// (the program first waits in gtk_main for the user), and how long the main
+// loop went unserved meanwhile: a high-priority 10 ms timeout notes each time
+// it runs; a gap between two runs is a frame the window could not draw.
+// KADOTAG_BENCH_T0: CLOCK_MONOTONIC ns at the program's start.
+// KADOTAG_BENCH_REPORT: file to write, once the list is whole:
+//   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps"
+// A row is noted where a model announces it (a custom model) or where the
+// program appends it to a GtkListStore, whose own signal stays inside GTK.
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double StartMs() {
+  const char* const t0 = std::getenv("KADOTAG_BENCH_T0");
+  return t0 != nullptr ? std::strtod(t0, nullptr) / 1e6 : 0;
+}
+
+struct Timing {
+  double first_row = -1;
+  double first_drawn = -1;
+  double last_tick = -1;
+  long rows = 0;
+  bool reported = false;
+  // Gaps that ended after the first row: the window filling.
+  std::vector<double> gaps;
+};
+
+Timing& State() {
+  static Timing timing;
+  return timing;
+}
+
+gboolean Tick(gpointer) {
+  Timing& t = State();
+  const double now = NowMs();
+  if (t.last_tick >= 0 && t.first_row >= 0 && !t.reported) {
+    t.gaps.push_back(now - t.last_tick);
+  }
+  t.last_tick = now;
+  return G_SOURCE_CONTINUE;
+}
+
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" gboolean gtk_init_check(int* argc, char*** argv) {
+  static const auto real = Next<gboolean (*)(int*, char***)>("gtk_init_check");
+  const gboolean ok = real(argc, argv);
+  if (ok) g_timeout_add_full(G_PRIORITY_HIGH, 10, Tick, nullptr, nullptr);
+  return ok;
+}
+
+void RowInserted() {
+  Timing& t = State();
+  if (t.first_row < 0) t.first_row = NowMs();
+  ++t.rows;
+}
+
+extern "C" void gtk_tree_model_row_inserted(GtkTreeModel* model,
+                                            GtkTreePath* path,
+                                            GtkTreeIter* iter) {
+  static const auto real =
+      Next<void (*)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*)>(
+          "gtk_tree_model_row_inserted");
+  RowInserted();
+  real(model, path, iter);
+}
+
+extern "C" void gtk_list_store_append(GtkListStore* store, GtkTreeIter* iter) {
+  static const auto real =
+      Next<void (*)(GtkListStore*, GtkTreeIter*)>("gtk_list_store_append");
+  RowInserted();
+  real(store, iter);
+}
+
+// GTK ends each frame it paints with this call into GDK.
+extern "C" void gdk_window_end_draw_frame(GdkWindow* window,
+                                          GdkDrawingContext* context) {
+  static const auto real = Next<void (*)(GdkWindow*, GdkDrawingContext*)>(
+      "gdk_window_end_draw_frame");
+  real(window, context);
+  Timing& t = State();
+  if (t.first_row >= 0 && t.first_drawn < 0) t.first_drawn = NowMs();
+}
+
+extern "C" void gtk_main() {
+  static const auto real = Next<void (*)()>("gtk_main");
+  Timing& t = State();
+  const char* const report = std::getenv("KADOTAG_BENCH_REPORT");
+  if (!t.reported && report != nullptr) {
+    t.reported = true;
+    std::vector<double> gaps = t.gaps;
+    std::sort(gaps.begin(), gaps.end());
+    const double worst = gaps.empty() ? 0 : gaps.back();
+    const double p99 =
+        gaps.empty() ? 0 : gaps[static_cast<std::size_t>(gaps.size() * 0.99)];
+    const double start = StartMs();
+    if (std::FILE* out = std::fopen(report, "w")) {
+      std::fprintf(out, "%.1f %.1f %.1f %ld %.1f %.1f %zu\n",
+                   t.first_row - start, t.first_drawn - start, NowMs() - start,
+                   t.rows, worst, p99, gaps.size());
+      std::fclose(out);
+    }
+  }
+  real();
+}

@@ -1,0 +1,80 @@
+"""The list window of kadotag-gtk filling on one tree, against the first
+question of the question-per-file way, rounds in turn so load from
+elsewhere falls on all alike. Per kadotag-gtk build: time to the first row
+(list_timing preloaded), to the list whole, the longest and the 99th
+percentile gap of the main loop while it fills, and peak RSS once whole;
+the first question of `kadotag TREE` (its first line) and the first box of
+`kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
+all rounds too.
+
+Usage (under tests/gtk/session.sh):
+  list_window_timing.py TOOLS TREE RUNS NAME=BUILD_DIR...
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+tools, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+builds = [arg.split("=", 1) for arg in sys.argv[4:]]
+shim = os.path.abspath(os.path.join(tools, "liblist_timing.so"))
+harness = os.path.join(tools, "dialog_startup")
+quiet = dict(os.environ, NO_AT_BRIDGE="1")
+
+
+def list_window(build):
+    with tempfile.TemporaryDirectory() as work:
+        report = os.path.join(work, "report")
+        env = dict(quiet, LD_PRELOAD=shim, KADOTAG_BENCH_REPORT=report,
+                   KADOTAG_BENCH_T0=str(time.monotonic_ns()))
+        p = subprocess.Popen([os.path.join(build, "kadotag-gtk"), tree],
+                             env=env, stderr=subprocess.DEVNULL)
+        while not os.path.exists(report) or os.path.getsize(report) == 0:
+            if p.poll() is not None:
+                raise SystemExit(f"kadotag-gtk ended ({p.returncode})")
+            time.sleep(0.05)
+        time.sleep(0.05)
+        with open(f"/proc/{p.pid}/status") as status:
+            hwm = next(int(l.split()[1]) for l in status
+                       if l.startswith("VmHWM"))
+        p.kill()
+        p.wait()
+        first, drawn, whole, rows, worst, p99, _ = open(report).read().split()
+        return {"first row ms": float(first), "first row drawn ms": float(drawn),
+                "list whole s": float(whole) / 1e3,
+                "rows": int(rows), "worst gap ms": float(worst),
+                "p99 gap ms": float(p99), "peak RSS MB": hwm / 1024}
+
+
+def first_question(build):
+    start = time.monotonic()
+    p = subprocess.Popen([os.path.join(build, "kadotag"), tree],
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    p.stdout.readline()
+    took = (time.monotonic() - start) * 1e3
+    p.kill()
+    p.wait()
+    return {"first question ms": took}
+
+
+def first_box(build):
+    out = subprocess.run([harness, os.path.join(build, "kadotag-gtk"),
+                          "--one-by-one", tree], env=quiet,
+                         capture_output=True, check=True, timeout=300)
+    return {"first box ms": float(out.stdout.split()[0])}
+
+
+figures = {}
+for i in range(runs):
+    for name, build in builds:
+        for measure in (list_window, first_question, first_box):
+            for key, value in measure(build).items():
+                figures.setdefault((name, key), []).append(value)
+
+print(f"{tree}, {runs} rounds, in turn; medians (worst of all rounds)")
+for (name, key), values in figures.items():
+    worst = f" ({max(values):.1f})" if "gap" in key else ""
+    print(f"  {name:24} {key:18} {statistics.median(values):9.1f}{worst}")
