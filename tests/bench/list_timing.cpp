@@ -6,7 +6,10 @@
 // it runs; a gap between two runs is a frame the window could not draw.
 // KADOTAG_BENCH_T0: CLOCK_MONOTONIC ns at the program's start.
 // KADOTAG_BENCH_REPORT: file to write, once the list is whole:
-//   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps"
+//   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps
+//    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms" (own: less the time
+//    the main thread waited for a CPU; the gap the first row ended is apart),
+//   then a line of when each gap over 50 ms ended (ms from the first row).
 // A row is noted where a model announces it (a custom model) or where the
 // program appends it to a GtkListStore, whose own signal stays inside GTK.
 #include <dlfcn.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,14 +35,32 @@ double StartMs() {
   return t0 != nullptr ? std::strtod(t0, nullptr) / 1e6 : 0;
 }
 
+// ms the calling thread has waited, runnable, for a CPU: on a loaded
+// machine a gap is partly others' work.
+double RunQueueMs() {
+  std::FILE* in = std::fopen("/proc/thread-self/schedstat", "r");
+  if (in == nullptr) return 0;
+  unsigned long long on_cpu = 0;
+  unsigned long long waiting = 0;
+  const int read = std::fscanf(in, "%llu %llu", &on_cpu, &waiting);
+  std::fclose(in);
+  return read == 2 ? waiting / 1e6 : 0;
+}
+
 struct Timing {
   double first_row = -1;
   double first_drawn = -1;
   double last_tick = -1;
+  double last_waiting = 0;
+  double first_row_gap = 0;
   long rows = 0;
   bool reported = false;
-  // Gaps that ended after the first row: the window filling.
+  // Gaps that began after the first row: the window filling.
   std::vector<double> gaps;
+  // The same less the time the loop's thread waited for a CPU meanwhile.
+  std::vector<double> own_gaps;
+  // Where the gaps over 50 ms ended, in ms from the first row.
+  std::vector<double> long_gaps_at;
 };
 
 Timing& State() {
@@ -49,11 +71,24 @@ Timing& State() {
 gboolean Tick(gpointer) {
   Timing& t = State();
   const double now = NowMs();
-  if (t.last_tick >= 0 && t.first_row >= 0 && !t.reported) {
+  const double waiting = RunQueueMs();
+  if (t.last_tick >= 0 && t.first_row >= 0 && t.last_tick < t.first_row) {
+    // The gap the first row ended: the search's end and the first probe.
+    t.first_row_gap = now - t.last_tick;
+  } else if (t.last_tick >= 0 && t.first_row >= 0 && !t.reported) {
     t.gaps.push_back(now - t.last_tick);
+    t.own_gaps.push_back(now - t.last_tick - (waiting - t.last_waiting));
+    if (now - t.last_tick > 50) t.long_gaps_at.push_back(now - t.first_row);
   }
   t.last_tick = now;
+  t.last_waiting = waiting;
   return G_SOURCE_CONTINUE;
+}
+
+std::pair<double, double> WorstAndP99(std::vector<double> gaps) {
+  if (gaps.empty()) return {0, 0};
+  std::sort(gaps.begin(), gaps.end());
+  return {gaps.back(), gaps[static_cast<std::size_t>(gaps.size() * 0.99)]};
 }
 
 template <typename F>
@@ -109,16 +144,17 @@ extern "C" void gtk_main() {
   const char* const report = std::getenv("KADOTAG_BENCH_REPORT");
   if (!t.reported && report != nullptr) {
     t.reported = true;
-    std::vector<double> gaps = t.gaps;
-    std::sort(gaps.begin(), gaps.end());
-    const double worst = gaps.empty() ? 0 : gaps.back();
-    const double p99 =
-        gaps.empty() ? 0 : gaps[static_cast<std::size_t>(gaps.size() * 0.99)];
+    const auto [worst, p99] = WorstAndP99(t.gaps);
+    const auto [own_worst, own_p99] = WorstAndP99(t.own_gaps);
     const double start = StartMs();
     if (std::FILE* out = std::fopen(report, "w")) {
-      std::fprintf(out, "%.1f %.1f %.1f %ld %.1f %.1f %zu\n",
+      std::fprintf(out, "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f\n",
                    t.first_row - start, t.first_drawn - start, NowMs() - start,
-                   t.rows, worst, p99, gaps.size());
+                   t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
+                   t.first_row_gap);
+      // A second line: when the long gaps came.
+      for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
+      std::fprintf(out, "\n");
       std::fclose(out);
     }
   }

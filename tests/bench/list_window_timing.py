@@ -2,7 +2,9 @@
 question of the question-per-file way, rounds in turn so load from
 elsewhere falls on all alike. Per kadotag-gtk build: time to the first row
 (list_timing preloaded), to the list whole, the longest and the 99th
-percentile gap of the main loop while it fills, and peak RSS once whole;
+percentile gap of the main loop while it fills (as timed, and less the time its
+thread waited for a CPU, which load from elsewhere causes), and peak RSS
+once whole;
 the first question of `kadotag TREE` (its first line) and the first box of
 `kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
 all rounds too.
@@ -41,11 +43,18 @@ def list_window(build):
                        if l.startswith("VmHWM"))
         p.kill()
         p.wait()
-        first, drawn, whole, rows, worst, p99, _ = open(report).read().split()
+        head, _, long_gaps = open(report).read().partition("\n")
+        (first, drawn, whole, rows, worst, p99, _, own_worst, own_p99,
+         before_first) = head.split()
+        long_gaps_at.setdefault(build, []).append(long_gaps.split())
         return {"first row ms": float(first), "first row drawn ms": float(drawn),
                 "list whole s": float(whole) / 1e3,
                 "rows": int(rows), "worst gap ms": float(worst),
-                "p99 gap ms": float(p99), "peak RSS MB": hwm / 1024}
+                "p99 gap ms": float(p99),
+                "worst gap less CPU wait ms": float(own_worst),
+                "p99 gap less CPU wait ms": float(own_p99),
+                "gap ended by the first row ms": float(before_first),
+                "peak RSS MB": hwm / 1024}
 
 
 def first_question(build):
@@ -68,13 +77,38 @@ def first_box(build):
 
 
 figures = {}
+long_gaps_at = {}
 for i in range(runs):
     for name, build in builds:
         for measure in (list_window, first_question, first_box):
             for key, value in measure(build).items():
                 figures.setdefault((name, key), []).append(value)
 
+# The terminal program's peaks on the same tree, once: memory varies
+# little from run to run.
+for name, build in builds:
+    for label, args, stdin in (("kadotag -n", ["-n"], subprocess.DEVNULL),
+                               ("kadotag, every question No", [], None)):
+        answers = subprocess.Popen(["yes", "n"], stdout=subprocess.PIPE)
+        out = subprocess.run(
+            ["/usr/bin/time", "-f", "%M", os.path.join(build, "kadotag")]
+            + args + [tree], stdin=stdin or answers.stdout,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        answers.kill()
+        answers.wait()
+        kb = int(out.stderr.split()[-1])
+        figures[name, f"peak RSS MB, {label}"] = [kb / 1024]
+
 print(f"{tree}, {runs} rounds, in turn; medians (worst of all rounds)")
 for (name, key), values in figures.items():
     worst = f" ({max(values):.1f})" if "gap" in key else ""
-    print(f"  {name:24} {key:18} {statistics.median(values):9.1f}{worst}")
+    print(f"  {name:24} {key:38} {statistics.median(values):9.1f}{worst}")
+for name, build in builds:
+    print(f"  {name}: gaps over 50 ms, ended at ms from the first row, "
+          "each round: " + "; ".join(" ".join(r) or "none"
+                                     for r in long_gaps_at[build]))
+for name, _ in builds:
+    gtk = statistics.median(figures[name, "peak RSS MB"])
+    for label in ("kadotag -n", "kadotag, every question No"):
+        print(f"  {name:24} kadotag-gtk / {label} peak RSS: "
+              f"{gtk / figures[name, f'peak RSS MB, {label}'][0]:.2f}")
