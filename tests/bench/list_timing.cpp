@@ -7,13 +7,15 @@
 // KADOTAG_BENCH_T0: CLOCK_MONOTONIC ns at the program's start.
 // KADOTAG_BENCH_REPORT: file to write, once the list is whole:
 //   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps
-//    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms" (own: less the time
-//    the main thread waited for a CPU; the gap the first row ended is apart),
+//    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms cpu_ms" (own: less the
+//    time the main thread waited for a CPU; the gap the first row ended is
+//    apart; cpu: the process's CPU time by then),
 //   then a line of when each gap over 50 ms ended (ms from the first row).
 // A row is noted where a model announces it (a custom model) or where the
 // program appends it to a GtkListStore, whose own signal stays inside GTK.
 #include <dlfcn.h>
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,11 +149,17 @@ extern "C" void gtk_main() {
     const auto [worst, p99] = WorstAndP99(t.gaps);
     const auto [own_worst, own_p99] = WorstAndP99(t.own_gaps);
     const double start = StartMs();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu_ms =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     if (std::FILE* out = std::fopen(report, "w")) {
-      std::fprintf(out, "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f\n",
+      std::fprintf(out,
+                   "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f\n",
                    t.first_row - start, t.first_drawn - start, NowMs() - start,
                    t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
-                   t.first_row_gap);
+                   t.first_row_gap, cpu_ms);
       // A second line: when the long gaps came.
       for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
       std::fprintf(out, "\n");

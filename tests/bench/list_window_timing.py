@@ -45,10 +45,11 @@ def list_window(build):
         p.wait()
         head, _, long_gaps = open(report).read().partition("\n")
         (first, drawn, whole, rows, worst, p99, _, own_worst, own_p99,
-         before_first) = head.split()
+         before_first, cpu) = head.split()
         long_gaps_at.setdefault(build, []).append(long_gaps.split())
         return {"first row ms": float(first), "first row drawn ms": float(drawn),
                 "list whole s": float(whole) / 1e3,
+                "CPU by then s": float(cpu) / 1e3,
                 "rows": int(rows), "worst gap ms": float(worst),
                 "p99 gap ms": float(p99),
                 "worst gap less CPU wait ms": float(own_worst),
@@ -104,9 +105,10 @@ for (name, key), values in figures.items():
     worst = f" ({max(values):.1f})" if "gap" in key else ""
     print(f"  {name:24} {key:38} {statistics.median(values):9.1f}{worst}")
 for name, build in builds:
-    print(f"  {name}: gaps over 50 ms, ended at ms from the first row, "
-          "each round: " + "; ".join(" ".join(r) or "none"
-                                     for r in long_gaps_at[build]))
+    print(f"  {name}: gaps over 50 ms (ending at ms from the first row), "
+          "each round: " + "; ".join(
+              f"{len(r)}" + (f" ({' '.join(r[:8])}{' ...' if len(r) > 8 else ''})"
+                             if r else "") for r in long_gaps_at[build]))
 for name, _ in builds:
     gtk = statistics.median(figures[name, "peak RSS MB"])
     for label in ("kadotag -n", "kadotag, every question No"):
