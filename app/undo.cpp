@@ -2,17 +2,17 @@
 
 namespace kadotag {
 
-platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
-                                platform::BatchWay way) {
+Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                      BatchWay way) {
   const LastBatch last = journal.ReadLastBatch();
   if (!last.problem.empty()) front_end.ShowJournalProblem(last.problem);
-  if (last.unreadable) return platform::Outcome::kFileFailed;
+  if (last.unreadable) return Outcome::kFileFailed;
   if (last.reversals.empty()) {
     front_end.ShowNothingToUndo();
-    return platform::Outcome::kDone;
+    return Outcome::kDone;
   }
 
-  platform::Outcome outcome = platform::Outcome::kDone;
+  Outcome outcome = Outcome::kDone;
   const int count = static_cast<int>(last.reversals.size());
   int position = 0;
   for (const Reversal& reversal : last.reversals) {
@@ -25,12 +25,11 @@ platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
     proposal.count = count;
     if (reversal.problem != ReversalProblem::kNone) {
       front_end.WarnReversal(proposal, reversal.problem);
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
       continue;
     }
-    const Answer answer = way == platform::BatchWay::kYes
-                              ? Answer::kYes
-                              : front_end.AskReversal(proposal);
+    const Answer answer =
+        way == BatchWay::kYes ? Answer::kYes : front_end.AskReversal(proposal);
     if (answer == Answer::kCancel) {
       front_end.ShowStopped();
       break;
@@ -44,7 +43,7 @@ platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
     const ReversalProblem problem = journal.Reverse(reversal);
     if (problem != ReversalProblem::kNone) {
       front_end.WarnReversal(proposal, problem);
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
     }
   }
   journal.EndBatch();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/batch_way.h"
 #include "app/front_end.h"
-#include "platform/conventions.h"
+#include "app/outcome.h"
 #include "rename/rename_journal.h"
 
 namespace kadotag {
@@ -11,8 +12,7 @@ namespace kadotag {
 // the new name still holds the very file that was renamed and the old name
 // is free. Those that can't be taken back are shown with their reason.
 // way kYes takes back each one that can be without a question.
-platform::Outcome UndoLastBatch(
-    FrontEnd& front_end, RenameJournal& journal,
-    platform::BatchWay way = platform::BatchWay::kUsual);
+Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                      BatchWay way = BatchWay::kUsual);
 
 }  // namespace kadotag

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "base/fill_in.h"
-#include "base/path_syntax.h"
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/list_rows.h"
+#include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
 #include "frontend/linux/reasons.h"
@@ -24,28 +25,15 @@
 namespace kadotag::frontend {
 namespace {
 
-using platform::ForDisplay;
 using platform::Translate;
 
-enum Column {
-  kChecked,
-  kCheckable,
-  kName,
-  kFolder,
-  kSize,
-  kCodec,
-  kNewName,
-  kTooltip,
-  kColumns
-};
-
-constexpr auto kRedraw = std::chrono::milliseconds(50);
+// A frame at 60 Hz: the batch probes on this thread, so the window is drawn
+// only when it is served between files.
+constexpr auto kRedraw = std::chrono::milliseconds(16);
 
 void ServeWindow() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
-
-std::string Shown(std::string_view bytes) { return ForDisplay(bytes); }
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
@@ -71,13 +59,14 @@ class GtkList : public BatchList {
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
 
-  void Toggle(GtkTreeIter* iter);
+  void Toggle(GtkTreePath* path);
   void SelectAll();
   void UpdateCounts();
   void WaitForAnswer();
   void Answer(bool rename);
   void ShowAbout();
   void Redraw(bool now);
+  void StoreRow(std::size_t index, const ListedFile& file);
 
   std::string about_;
   GtkWidget* window_ = nullptr;
@@ -89,9 +78,8 @@ class GtkList : public BatchList {
   GtkWidget* cancel_ = nullptr;
   GtkWidget* rename_ = nullptr;
   GtkWidget* close_ = nullptr;
-  GtkListStore* store_ = nullptr;
-  std::vector<GtkTreeIter> rows_;
-  std::vector<bool> flagged_rows_;
+  ListRows rows_{platform::SystemPathSyntax()};
+  GtkTreeModel* model_ = nullptr;
   std::size_t checked_ = 0;
   std::size_t flagged_ = 0;
   std::size_t checkable_ = 0;
@@ -166,10 +154,8 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
 
-  store_ = gtk_list_store_new(kColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
-                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
-  tree_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
+  model_ = NewRowModel(rows_);
+  tree_ = gtk_tree_view_new_with_model(model_);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
@@ -249,7 +235,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
 
 GtkList::~GtkList() {
   gtk_widget_destroy(window_);
-  g_object_unref(store_);
+  g_object_unref(model_);
   ServeWindow();
   gdk_display_flush(gdk_display_get_default());
 }
@@ -294,54 +280,30 @@ bool GtkList::Show(std::size_t index, const ListedFile& file) {
     stage_ = Stage::kListing;
     gtk_label_set_text(GTK_LABEL(primary_), Translate("Reading the files..."));
   }
-  if (index >= rows_.size()) {
-    rows_.resize(index + 1);
-    gtk_list_store_append(store_, &rows_[index]);
-  }
-  const Proposal& p = file.proposal;
-  const PathSyntax syntax = platform::SystemPathSyntax();
-  const std::string name = Shown(FileNamePart(syntax, p.path));
-  const std::string folder = Shown(FolderPart(syntax, p.path));
-  const bool checkable = file.problem == RowProblem::kNone;
-  std::string size;
-  std::string codec;
-  std::string outcome;
-  if (file.problem != RowProblem::kCannotOpen) {
-    size = std::to_string(p.width) + " x " + std::to_string(p.height);
-    codec = Shown(p.fourcc) + " (" + Shown(p.codec_name) + ")";
-    outcome = Shown(p.new_name);
-  }
-  // The tooltip has the whole path and new name, and the reason.
-  std::string tip_text = Shown(p.path);
-  if (!outcome.empty()) tip_text += "\n" + outcome;
-  if (!checkable) {
-    outcome =
-        FillIn(Translate("Can't rename: %s"), {RowProblemText(file.problem)});
-    tip_text += "\n" + outcome;
-  }
-  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
-  // A row shown again has been barred by a later one: its counts go.
-  gboolean was_checked = FALSE;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kChecked,
-                     &was_checked, -1);
-  if (was_checked) --checked_;
-  if (index >= flagged_rows_.size()) {
-    flagged_rows_.resize(index + 1, true);
-  } else if (flagged_rows_[index]) {
-    --flagged_;
-  } else {
-    --checkable_;
-  }
-  flagged_rows_[index] = !checkable;
-  ++(checkable ? checkable_ : flagged_);
-  gtk_list_store_set(store_, &rows_[index], kChecked, FALSE, kCheckable,
-                     checkable, kName, name.c_str(), kFolder, folder.c_str(),
-                     kSize, size.c_str(), kCodec, codec.c_str(), kNewName,
-                     outcome.c_str(), kTooltip, tip, -1);
-  g_free(tip);
+  StoreRow(index, file);
   UpdateCounts();
-  Redraw(false);
+  // The first row is the first sign of the work: shown at once.
+  Redraw(rows_.size() == 1);
   return !closed_;
+}
+
+void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
+  const bool checkable = file.problem == RowProblem::kNone;
+  // A row shown again has been barred by a later one: its counts go.
+  if (index < rows_.size()) {
+    if (rows_.checked(index)) --checked_;
+    --(rows_.checkable(index) ? checkable_ : flagged_);
+  }
+  // Rows come in order; any skipped stays blank and flagged.
+  while (rows_.size() < index) {
+    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
+    RowAdded(model_, rows_.size() - 1);
+    ++flagged_;
+  }
+  const bool added = index == rows_.size();
+  rows_.Set(index, file);
+  added ? RowAdded(model_, index) : RowChanged(model_, index);
+  ++(checkable ? checkable_ : flagged_);
 }
 
 void SetLabel(GtkWidget* widget, const std::string& text) {
@@ -372,34 +334,30 @@ void GtkList::UpdateCounts() {
   SetLabel(secondary_, secondary);
 }
 
-void GtkList::Toggle(GtkTreeIter* iter) {
+void GtkList::Toggle(GtkTreePath* path) {
   if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
-  gboolean checkable = FALSE;
-  gboolean checked = FALSE;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), iter, kCheckable, &checkable,
-                     kChecked, &checked, -1);
-  if (!checkable) return;
-  gtk_list_store_set(store_, iter, kChecked, !checked, -1);
+  std::size_t index = 0;
+  if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) return;
+  const bool checked = rows_.checked(index);
+  rows_.SetChecked(index, !checked);
+  RowChanged(model_, index);
   checked ? --checked_ : ++checked_;
   UpdateCounts();
 }
 
 void GtkList::Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list) {
-  GtkTreeIter iter;
-  if (gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(list->store_), &iter,
-                                          path)) {
-    list->Toggle(&iter);
+  GtkTreePath* const tree_path = gtk_tree_path_new_from_string(path);
+  if (tree_path != nullptr) {
+    list->Toggle(tree_path);
+    gtk_tree_path_free(tree_path);
   }
 }
 
 void GtkList::SelectAll() {
-  for (GtkTreeIter& iter : rows_) {
-    gboolean checkable = FALSE;
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter, kCheckable, &checkable,
-                       kChecked, &checked, -1);
-    if (checkable && !checked) {
-      gtk_list_store_set(store_, &iter, kChecked, TRUE, -1);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_.checkable(i) && !rows_.checked(i)) {
+      rows_.SetChecked(i, true);
+      RowChanged(model_, i);
       ++checked_;
     }
   }
@@ -421,12 +379,10 @@ gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
   if (event->keyval == GDK_KEY_space) {
     GtkTreePath* path = nullptr;
     gtk_tree_view_get_cursor(GTK_TREE_VIEW(list->tree_), &path, nullptr);
-    GtkTreeIter iter;
-    if (path != nullptr &&
-        gtk_tree_model_get_iter(GTK_TREE_MODEL(list->store_), &iter, path)) {
-      list->Toggle(&iter);
+    if (path != nullptr) {
+      list->Toggle(path);
+      gtk_tree_path_free(path);
     }
-    if (path != nullptr) gtk_tree_path_free(path);
     return TRUE;
   }
   // Return in the list renames nothing: only the Rename button does.
@@ -478,10 +434,7 @@ std::vector<std::size_t> GtkList::Choose() {
   std::vector<std::size_t> chosen;
   if (!rename_chosen_) return chosen;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kChecked, &checked,
-                       -1);
-    if (checked) chosen.push_back(i);
+    if (rows_.checked(i)) chosen.push_back(i);
   }
   stage_ = Stage::kRenaming;
   gtk_widget_set_sensitive(select_all_, FALSE);
@@ -494,17 +447,8 @@ std::vector<std::size_t> GtkList::Choose() {
 
 void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   if (index >= rows_.size()) return;
-  gchar* name = nullptr;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kNewName, &name,
-                     -1);
-  const std::string text =
-      outcome.renamed
-          ? FillIn(Translate("Renamed: %s"), {name != nullptr ? name : ""})
-          : FillIn(Translate("Failed: %s"),
-                   {Shown(RenameFailureReason(outcome.reason))});
-  g_free(name);
-  gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
-                     text.c_str(), -1);
+  rows_.SetOutcome(index, outcome);
+  RowChanged(model_, index);
   Redraw(false);
 }
 
@@ -524,9 +468,9 @@ void GtkList::Finish(const BatchSummary& summary) {
 
 }  // namespace
 
-std::unique_ptr<BatchList> GtkFrontEnd::StartList(platform::BatchWay way,
+std::unique_ptr<BatchList> GtkFrontEnd::StartList(BatchWay way,
                                                   const std::string& about) {
-  if (way == platform::BatchWay::kOneByOne) return nullptr;
+  if (way == BatchWay::kOneByOne) return nullptr;
   return std::make_unique<GtkList>(about);
 }
 
