@@ -68,10 +68,12 @@ Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
   auto next = work_list.begin();
-  platform::VideoProbe probe([&]() -> std::optional<std::string> {
-    if (next == work_list.end()) return std::nullopt;
-    return *next++;
-  });
+  platform::VideoProbe probe(
+      [&]() -> std::optional<std::string> {
+        if (next == work_list.end()) return std::nullopt;
+        return *next++;
+      },
+      platform::ProbeTurns::kEachAtItsTurn);
   while (const std::optional<platform::ProbedFile> file = probe.Next()) {
     const FileResult result = ProcessFile(syntax, *file, ++position, count,
                                           codec_table, front_end, journal);
@@ -106,10 +108,12 @@ Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
   BatchPlan plan(syntax, codec_table);
   plan.Reserve(work_list.Count());
   auto next = work_list.begin();
-  platform::VideoProbe probe([&]() -> std::optional<std::string> {
-    if (next == work_list.end()) return std::nullopt;
-    return *next++;
-  });
+  platform::VideoProbe probe(
+      [&]() -> std::optional<std::string> {
+        if (next == work_list.end()) return std::nullopt;
+        return *next++;
+      },
+      platform::ProbeTurns::kAllAhead);
   while (std::optional<platform::ProbedFile> file = probe.Next()) {
     for (const std::size_t index : plan.Add(std::move(*file))) {
       if (!list.Show(index, plan.Listed(index, 0))) {

@@ -58,11 +58,17 @@ struct ProbedFile {
 // construction to destruction. Where the system allows, the files of one
 // folder share one hold on it and the next files are read ahead while a
 // question waits: the backend's own affair, invisible in what it hands out.
+// When a batch's files are probed: each at its turn, so a question shows the
+// file as it is then; or every file as soon as can be, for a batch listed
+// whole before any answer.
+enum class ProbeTurns { kEachAtItsTurn, kAllAhead };
+
 class VideoProbe {
  public:
   // next_path hands out the batch's paths in turn, nothing after the last;
   // it may be asked ahead of their turns.
-  explicit VideoProbe(std::function<std::optional<std::string>()> next_path);
+  VideoProbe(std::function<std::optional<std::string>()> next_path,
+             ProbeTurns turns);
   ~VideoProbe();
   VideoProbe(const VideoProbe&) = delete;
   VideoProbe& operator=(const VideoProbe&) = delete;

@@ -178,22 +178,24 @@ TEST_F(BatchedProbeTest, IoUringIsUsedWhereTheSystemAllowsIt) {
   EXPECT_EQ(round[2].result, -EBADF);
 }
 
-// The probe the batch uses finds the same, turns fast or slow, and a
-// file it pinned that changes on disk is still refused at its rename.
-TEST_F(BatchedProbeTest, TheBatchsProbeSwitchesToBatchesUnseen) {
+// The probe of a batch listed whole finds the same, and a file it pinned
+// that changes on disk is still refused at its rename.
+TEST_F(BatchedProbeTest, TheProbeOfAListedBatchFindsWhatEachTurnFinds) {
   const std::vector<std::string> paths = AwkwardTree();
   std::vector<ProbedFile> expected;
   for (const std::string& path : paths) expected.push_back(ProbeAlone(path));
   std::size_t handed_out = 0;
-  VideoProbe probe([&]() -> std::optional<std::string> {
-    if (handed_out == paths.size()) return std::nullopt;
-    return paths[handed_out++];
-  });
+  VideoProbe probe(
+      [&]() -> std::optional<std::string> {
+        if (handed_out == paths.size()) return std::nullopt;
+        return paths[handed_out++];
+      },
+      ProbeTurns::kAllAhead);
   const std::size_t threads = ThreadCount();
   std::vector<ProbedFile> found;
   while (auto file = probe.Next()) found.push_back(std::move(*file));
   ExpectSame(found, expected);
-  // It has taken to batches: their threads are there.
+  // It probes in batches: their threads are there.
   EXPECT_GE(ThreadCount(), threads + 2);
 
   const ProbedFile& last = found.back();

@@ -371,10 +371,12 @@ TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
       Write("a.avi", bytes), root_ + "/later.avi", Write("b.avi", bytes),
       Write("sub/c.avi", bytes), root_ + "/missing.avi"};
   std::size_t handed_out = 0;
-  VideoProbe probe([&]() -> std::optional<std::string> {
-    if (handed_out == paths.size()) return std::nullopt;
-    return paths[handed_out++];
-  });
+  VideoProbe probe(
+      [&]() -> std::optional<std::string> {
+        if (handed_out == paths.size()) return std::nullopt;
+        return paths[handed_out++];
+      },
+      ProbeTurns::kEachAtItsTurn);
 
   const auto a = probe.Next();
   ASSERT_TRUE(a && a->facts && a->pinned);

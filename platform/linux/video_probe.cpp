@@ -1,11 +1,9 @@
 // The batch's files probed in turn: the files of one folder share one hold
 // on it, and the next files' headers are read ahead while a question waits.
-// Once the turns come as fast as the files are probed (a list of the whole
-// batch, answers from a script), nobody waits between them: from then on
-// the files are probed many at a time, ahead of their turns.
+// A batch listed whole has nobody waiting between files: its files are
+// probed many at a time, ahead of their turns.
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <utility>
@@ -20,10 +18,6 @@ namespace {
 
 // Files whose headers are read ahead of their question.
 constexpr std::size_t kReadAhead = 4;
-// A turn that follows the one before this soon waited for nobody; after so
-// many in a row, none will.
-constexpr auto kQuickTurn = std::chrono::milliseconds(1);
-constexpr int kQuickTurnsToBatch = 16;
 // Files probed ahead of their turns, at most.
 constexpr std::size_t kProbedAhead = 1024;
 
@@ -58,8 +52,6 @@ struct VideoProbe::Impl {
   FileReadAhead read_ahead;
   // The file before, lending its hold on its folder.
   std::optional<PinnedFile::Impl> last;
-  std::chrono::steady_clock::time_point turn_ended;
-  int quick_turns = 0;
   std::unique_ptr<BatchedProbe> batched;
 
   std::optional<ProbedFile> NextBatched() {
@@ -76,10 +68,14 @@ struct VideoProbe::Impl {
   }
 };
 
-VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path,
+                       ProbeTurns turns)
     : impl_(std::make_unique<Impl>()) {
   RaiseOpenFileLimit();
   impl_->next_path = std::move(next_path);
+  if (turns == ProbeTurns::kAllAhead) {
+    impl_->batched = std::make_unique<BatchedProbe>(ProbeIoWay());
+  }
 }
 
 VideoProbe::~VideoProbe() = default;
@@ -116,23 +112,7 @@ static std::optional<ProbedFile> NextInTurn(VideoProbe::Impl& probe) {
 
 std::optional<ProbedFile> VideoProbe::Next() {
   Impl& probe = *impl_;
-  if (!probe.batched) {
-    const auto now = std::chrono::steady_clock::now();
-    probe.quick_turns =
-        now - probe.turn_ended < kQuickTurn ? probe.quick_turns + 1 : 0;
-    if (probe.quick_turns >= kQuickTurnsToBatch) {
-      probe.batched = std::make_unique<BatchedProbe>(ProbeIoWay());
-      for (std::string& path : probe.coming) {
-        probe.batched->Add(std::move(path));
-      }
-      probe.coming.clear();
-      probe.last.reset();
-    }
-  }
-  if (probe.batched) return probe.NextBatched();
-  std::optional<ProbedFile> file = NextInTurn(probe);
-  probe.turn_ended = std::chrono::steady_clock::now();
-  return file;
+  return probe.batched ? probe.NextBatched() : NextInTurn(probe);
 }
 
 }  // namespace kadotag::platform

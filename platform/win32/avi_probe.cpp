@@ -11,7 +11,9 @@ struct VideoProbe::Impl {
   VideoReader reader;
 };
 
-VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
+// Each file is pinned and read at its turn, however the batch goes.
+VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path,
+                       ProbeTurns)
     : impl_(std::make_unique<Impl>()) {
   impl_->next_path = std::move(next_path);
 }
