@@ -22,6 +22,8 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   std::unique_ptr<SearchProgress> StartSearch() override;
   std::unique_ptr<BatchList> StartList(platform::BatchWay way,
                                        const std::string& about) override;
+  std::unique_ptr<ReversalList> StartReversalList(
+      platform::BatchWay way) override;
   std::optional<std::vector<std::string>> ChoosePaths(
       platform::BatchWay way) override;
 

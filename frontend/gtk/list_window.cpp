@@ -49,7 +49,7 @@ std::string Shown(std::string_view bytes) { return ForDisplay(bytes); }
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
-class GtkList : public BatchList {
+class GtkList : public BatchList, public ReversalList {
  public:
   explicit GtkList(std::string about);
   ~GtkList() override;
@@ -62,6 +62,17 @@ class GtkList : public BatchList {
   std::vector<std::size_t> Choose() override;
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
   void Finish(const BatchSummary& summary) override;
+  ReversalList* FinishOfferingUndo(const BatchSummary& summary) override;
+
+  // The window turned to the rows of an undo; with choose, the user checks
+  // them, else each that can be is taken back at once.
+  void StartUndo(bool choose);
+  void ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                    ReversalProblem problem) override;
+  std::vector<std::size_t> ChooseReversals() override;
+  void ShowReversalOutcome(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) override;
+  void FinishUndo(const UndoSummary& summary) override;
 
   void SetSearchCount(std::size_t folders, std::size_t avi_files);
   bool closed() const { return closed_; }
@@ -78,6 +89,8 @@ class GtkList : public BatchList {
   void Answer(bool rename);
   void ShowAbout();
   void Redraw(bool now);
+  void ShowDone(const std::string& summary);
+  std::vector<std::size_t> CheckedRows();
 
   std::string about_;
   GtkWidget* window_ = nullptr;
@@ -89,6 +102,8 @@ class GtkList : public BatchList {
   GtkWidget* cancel_ = nullptr;
   GtkWidget* rename_ = nullptr;
   GtkWidget* close_ = nullptr;
+  GtkWidget* about_button_ = nullptr;
+  GtkWidget* undo_ = nullptr;
   GtkListStore* store_ = nullptr;
   std::vector<GtkTreeIter> rows_;
   std::vector<bool> flagged_rows_;
@@ -99,6 +114,8 @@ class GtkList : public BatchList {
   bool closed_ = false;
   bool answered_ = false;
   bool rename_chosen_ = false;
+  bool undo_chosen_ = false;
+  bool undoing_ = false;  // the rows are an undo's
   std::chrono::steady_clock::time_point next_draw_{};
 };
 
@@ -198,8 +215,8 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   // The GNOME order: the help-like button at the far left, then Cancel,
   // the affirmative button last.
   GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  GtkWidget* const about_button =
-      gtk_button_new_with_mnemonic(Translate("_About"));
+  about_button_ = gtk_button_new_with_mnemonic(Translate("_About"));
+  GtkWidget* const about_button = about_button_;
   select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
   cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
   rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
@@ -211,6 +228,14 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), cancel_, FALSE, FALSE, 0);
+  // Offered beside Close once a batch has renamed something.
+  undo_ = gtk_button_new_with_mnemonic(Translate("_Undo"));
+  gtk_box_pack_end(GTK_BOX(buttons), undo_, FALSE, FALSE, 0);
+  g_signal_connect_swapped(undo_, "clicked", G_CALLBACK(+[](GtkList* list) {
+                             list->undo_chosen_ = true;
+                             list->Answer(false);
+                           }),
+                           this);
 
   gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
@@ -240,6 +265,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
   gtk_widget_show_all(window_);
   gtk_widget_hide(close_);
+  gtk_widget_hide(undo_);
   gtk_widget_set_sensitive(select_all_, FALSE);
   gtk_widget_set_sensitive(rename_, FALSE);
   UpdateCounts();
@@ -355,10 +381,15 @@ void SetLabel(GtkWidget* widget, const std::string& text) {
 }
 
 void GtkList::UpdateCounts() {
-  const std::string label =
-      checked_ == 1
-          ? std::string(Translate("_Rename 1 File"))
-          : FillIn(Translate("_Rename %s Files"), {std::to_string(checked_)});
+  const std::string count = std::to_string(checked_);
+  std::string label;
+  if (undoing_) {
+    label = checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
+                          : FillIn(Translate("_Undo %s Renames"), {count});
+  } else {
+    label = checked_ == 1 ? std::string(Translate("_Rename 1 File"))
+                          : FillIn(Translate("_Rename %s Files"), {count});
+  }
   // Set only when they change: each setting lays the window out anew,
   // which a list of many thousand rows can't pay per row.
   SetLabel(GTK_WIDGET(rename_), label);
@@ -366,8 +397,10 @@ void GtkList::UpdateCounts() {
   if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
   std::string secondary;
   if (flagged_ > 0) {
-    secondary = FillIn(Translate("Files that can't be renamed: %s"),
-                       {std::to_string(flagged_)});
+    secondary =
+        FillIn(undoing_ ? Translate("Renames that can't be taken back: %s")
+                        : Translate("Files that can't be renamed: %s"),
+               {std::to_string(flagged_)});
   }
   SetLabel(secondary_, secondary);
 }
@@ -475,20 +508,25 @@ std::vector<std::size_t> GtkList::Choose() {
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
   WaitForAnswer();
-  std::vector<std::size_t> chosen;
-  if (!rename_chosen_) return chosen;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kChecked, &checked,
-                       -1);
-    if (checked) chosen.push_back(i);
-  }
+  if (!rename_chosen_) return {};
+  std::vector<std::size_t> chosen = CheckedRows();
   stage_ = Stage::kRenaming;
   gtk_widget_set_sensitive(select_all_, FALSE);
   gtk_widget_set_sensitive(rename_, FALSE);
   gtk_widget_set_sensitive(cancel_, FALSE);
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Renaming..."));
   Redraw(true);
+  return chosen;
+}
+
+std::vector<std::size_t> GtkList::CheckedRows() {
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kChecked, &checked,
+                       -1);
+    if (checked) chosen.push_back(i);
+  }
   return chosen;
 }
 
@@ -508,17 +546,137 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   Redraw(false);
 }
 
-void GtkList::Finish(const BatchSummary& summary) {
-  // Cancel closes the window at once.
-  if (closed_) return;
+void GtkList::ShowDone(const std::string& summary) {
   stage_ = Stage::kDone;
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
-  gtk_label_set_text(GTK_LABEL(secondary_), SummaryText(summary).c_str());
+  gtk_label_set_text(GTK_LABEL(secondary_), summary.c_str());
   gtk_widget_hide(select_all_);
   gtk_widget_hide(cancel_);
   gtk_widget_hide(rename_);
   gtk_widget_show(close_);
   gtk_widget_grab_focus(close_);
+}
+
+void GtkList::Finish(const BatchSummary& summary) {
+  // Cancel closes the window at once.
+  if (closed_) return;
+  ShowDone(SummaryText(summary));
+  WaitForAnswer();
+}
+
+ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
+  if (closed_) return nullptr;
+  ShowDone(SummaryText(summary));
+  gtk_widget_show(undo_);
+  undo_chosen_ = false;
+  WaitForAnswer();
+  gtk_widget_hide(undo_);
+  if (!undo_chosen_) return nullptr;
+  StartUndo(false);
+  return this;
+}
+
+// The undo's rows take the place of the batch's: each rename's file by its
+// new name, and the name it goes back to or why it can't.
+void GtkList::StartUndo(bool choose) {
+  undoing_ = true;
+  gtk_list_store_clear(store_);
+  rows_.clear();
+  flagged_rows_.clear();
+  checked_ = flagged_ = checkable_ = 0;
+  gtk_tree_view_column_set_title(
+      gtk_tree_view_get_column(GTK_TREE_VIEW(tree_), 0), Translate("Undo"));
+  gtk_tree_view_column_set_title(
+      gtk_tree_view_get_column(GTK_TREE_VIEW(tree_), 5), Translate("Old name"));
+  gtk_label_set_text(GTK_LABEL(secondary_), "");
+  if (choose) {
+    gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
+    gtk_label_set_text(GTK_LABEL(primary_),
+                       Translate("Reading the journal..."));
+    // An undo of its own has no batch to tell about.
+    if (about_.empty()) gtk_widget_hide(about_button_);
+    stage_ = Stage::kListing;
+  } else {
+    gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
+    gtk_widget_hide(close_);
+    stage_ = Stage::kRenaming;
+  }
+  Redraw(true);
+}
+
+void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) {
+  if (index >= rows_.size()) {
+    rows_.resize(index + 1);
+    flagged_rows_.resize(index + 1, false);
+    gtk_list_store_append(store_, &rows_[index]);
+  }
+  const bool can = problem == ReversalProblem::kNone;
+  const std::string path =
+      std::string(reversal.folder) + std::string(reversal.new_name);
+  const std::string text =
+      can ? Shown(reversal.old_name)
+          : FillIn(Translate("Can't take back: %s"),
+                   {ReversalProblemText(reversal, problem, {})});
+  std::string tip_text = Shown(path) + "\n" + text;
+  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
+  // Undo is what was asked: each rename that can be taken back starts
+  // checked.
+  gtk_list_store_set(store_, &rows_[index], kChecked, can, kCheckable, can,
+                     kName, Shown(reversal.new_name).c_str(), kFolder,
+                     Shown(reversal.folder).c_str(), kSize, "", kCodec, "",
+                     kNewName, text.c_str(), kTooltip, tip, -1);
+  g_free(tip);
+  flagged_rows_[index] = !can;
+  ++(can ? checkable_ : flagged_);
+  if (can) ++checked_;
+  UpdateCounts();
+  Redraw(false);
+}
+
+std::vector<std::size_t> GtkList::ChooseReversals() {
+  stage_ = Stage::kChoosing;
+  gtk_label_set_text(GTK_LABEL(primary_),
+                     Translate("Check the renames to take back"));
+  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
+  UpdateCounts();
+  GtkTreePath* const first = gtk_tree_path_new_first();
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
+  gtk_tree_path_free(first);
+  WaitForAnswer();
+  if (!rename_chosen_) return {};
+  std::vector<std::size_t> chosen = CheckedRows();
+  stage_ = Stage::kRenaming;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  gtk_widget_set_sensitive(rename_, FALSE);
+  gtk_widget_set_sensitive(cancel_, FALSE);
+  gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
+  Redraw(true);
+  return chosen;
+}
+
+void GtkList::ShowReversalOutcome(std::size_t index,
+                                  const ReversalProposal& reversal,
+                                  ReversalProblem problem) {
+  if (index >= rows_.size()) return;
+  std::string text;
+  if (problem == ReversalProblem::kNone) {
+    text = FillIn(Translate("Taken back: %s"), {Shown(reversal.old_name)});
+  } else if (problem == ReversalProblem::kFailed) {
+    text = FillIn(Translate("Failed: %s"),
+                  {Shown(RenameFailureReason(reversal.reason))});
+  } else {
+    text = FillIn(Translate("Can't take back: %s"),
+                  {ReversalProblemText(reversal, problem, {})});
+  }
+  gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
+                     text.c_str(), -1);
+  Redraw(false);
+}
+
+void GtkList::FinishUndo(const UndoSummary& summary) {
+  if (closed_) return;
+  ShowDone(UndoSummaryText(summary));
   WaitForAnswer();
 }
 
@@ -528,6 +686,14 @@ std::unique_ptr<BatchList> GtkFrontEnd::StartList(platform::BatchWay way,
                                                   const std::string& about) {
   if (way == platform::BatchWay::kOneByOne) return nullptr;
   return std::make_unique<GtkList>(about);
+}
+
+std::unique_ptr<ReversalList> GtkFrontEnd::StartReversalList(
+    platform::BatchWay way) {
+  if (way == platform::BatchWay::kOneByOne) return nullptr;
+  auto list = std::make_unique<GtkList>(std::string());
+  list->StartUndo(way != platform::BatchWay::kYes);
+  return list;
 }
 
 }  // namespace kadotag::frontend
