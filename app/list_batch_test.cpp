@@ -327,7 +327,6 @@ class FakeReversals : public ReversalList {
 };
 
 TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
-  Avi("d/a.avi");
   struct Case {
     const char* what;
     bool writable;
@@ -340,6 +339,9 @@ TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "d");
+    fs::create_directory(root_ / "d");
+    Avi("d/a.avi");
     FakeJournal journal;
     journal.writable = c.writable;
     FakeReversals reversals;
@@ -347,7 +349,9 @@ TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
     list.choose = c.choose;
     list.undo = &reversals;
     Run(list, &journal);
-    EXPECT_EQ(list.events.back() == "undo offered", c.offered);
+    ASSERT_FALSE(list.events.empty());
+    EXPECT_EQ(list.events.back() == "undo offered", c.offered)
+        << list.events.back();
     if (!c.offered) continue;
     // The batch the list ran, by the id its end gave, not the newest.
     EXPECT_EQ(journal.read, std::vector<std::string>{"batch-1"});
