@@ -216,14 +216,13 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   // the affirmative button last.
   GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   about_button_ = gtk_button_new_with_mnemonic(Translate("_About"));
-  GtkWidget* const about_button = about_button_;
   select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
   cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
   rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
   close_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Close"));
   gtk_style_context_add_class(gtk_widget_get_style_context(rename_),
                               "suggested-action");
-  gtk_box_pack_start(GTK_BOX(buttons), about_button, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), about_button_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(buttons), select_all_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
@@ -244,7 +243,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_container_add(GTK_CONTAINER(window_), box);
 
   g_signal_connect_swapped(
-      about_button, "clicked",
+      about_button_, "clicked",
       G_CALLBACK(+[](GtkList* list) { list->ShowAbout(); }), this);
   g_signal_connect_swapped(
       select_all_, "clicked",
