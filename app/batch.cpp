@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/about.h"
+#include "app/read_command_line.h"
 #include "app/undo.h"
 #include "collect/collect_video_files.h"
 #include "collect/resolve_long_path.h"
@@ -56,15 +57,13 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 }
 
 // The outcome of a run of two parts: a failure in either counts.
-platform::Outcome Worse(platform::Outcome a, platform::Outcome b) {
-  return a != platform::Outcome::kDone ? a : b;
-}
+Outcome Worse(Outcome a, Outcome b) { return a != Outcome::kDone ? a : b; }
 
 // One question per file, each file probed at its turn.
-platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
-                          const CodecTable& codec_table, FrontEnd& front_end,
-                          RenameJournal* journal) {
-  platform::Outcome outcome = platform::Outcome::kDone;
+Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
+                const CodecTable& codec_table, FrontEnd& front_end,
+                RenameJournal* journal) {
+  Outcome outcome = Outcome::kDone;
   BatchSummary summary;
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
@@ -77,7 +76,7 @@ platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
     const FileResult result = ProcessFile(syntax, *file, ++position, count,
                                           codec_table, front_end, journal);
     if (result == FileResult::kFailed) {
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
       ++summary.failed;
     } else if (result == FileResult::kRenamed) {
       ++summary.renamed;
@@ -96,14 +95,13 @@ platform::Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
 }
 
 // Every file probed and listed first; then the renames the list chose.
-platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
-                            const CodecTable& codec_table,
-                            const std::vector<std::string>& searched,
-                            BatchList& list, FrontEnd& front_end,
-                            RenameJournal* journal) {
+Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
+                  const CodecTable& codec_table,
+                  const std::vector<std::string>& searched, BatchList& list,
+                  FrontEnd& front_end, RenameJournal* journal) {
   if (work_list.Count() == 0) {
     list.NothingFound(searched);
-    return platform::Outcome::kDone;
+    return Outcome::kDone;
   }
   BatchPlan plan(syntax, codec_table);
   auto next = work_list.begin();
@@ -114,7 +112,7 @@ platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
   while (std::optional<platform::ProbedFile> file = probe.Next()) {
     for (const std::size_t index : plan.Add(std::move(*file))) {
       if (!list.Show(index, plan.Listed(index, 0))) {
-        return platform::Outcome::kDone;
+        return Outcome::kDone;
       }
     }
   }
@@ -136,9 +134,8 @@ platform::Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
   const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =
       static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
-  const platform::Outcome outcome = summary.failed > 0
-                                        ? platform::Outcome::kFileFailed
-                                        : platform::Outcome::kDone;
+  const Outcome outcome =
+      summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
   // Only a batch the journal holds can be taken back.
   if (summary.renamed == 0 || recorded.empty()) {
     list.Finish(summary);
@@ -162,36 +159,34 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
   const std::vector<std::string> table_places =
       CodecTablePlaces(platform::SystemPathSyntax());
   const HelpLines help = front_end.Help();
-  const platform::CommandLine command_line = platform::ReadCommandLine(
+  const CommandLine command_line = ReadCommandLine(
       CodecTableInUse(table_places), help.without_arguments,
       help.exit_status_two, help.ways, help.way_help, std::move(arguments));
   if (command_line.answered) {
     // Where the system has a terminal for the answer; else they are empty.
     Print(stdout, command_line.output);
     Print(stderr, command_line.error_output);
-    return platform::ExitStatus(*command_line.answered);
+    return ExitStatus(*command_line.answered);
   }
   if (command_line.undo && journal) {
-    return platform::ExitStatus(
-        UndoLastBatch(front_end, *journal, command_line.way));
+    return ExitStatus(UndoLastBatch(front_end, *journal, command_line.way));
   }
-  return platform::ExitStatus(ProcessBatch(
-      front_end, command_line.paths, table_places, command_line.way, journal));
+  return ExitStatus(ProcessBatch(front_end, command_line.paths, table_places,
+                                 command_line.way, journal));
 }
 
-platform::Outcome ProcessBatch(FrontEnd& front_end,
-                               const std::vector<std::string>& paths,
-                               const std::vector<std::string>& table_places,
-                               platform::BatchWay way, RenameJournal* journal) {
+Outcome ProcessBatch(FrontEnd& front_end, const std::vector<std::string>& paths,
+                     const std::vector<std::string>& table_places, BatchWay way,
+                     RenameJournal* journal) {
   const PathSyntax syntax = platform::SystemPathSyntax();
   const std::string& table_path = CodecTableInUse(table_places);
   if (paths.empty()) {
     std::optional<std::vector<std::string>> chosen = front_end.ChoosePaths(way);
     if (!chosen) {
       front_end.ShowAbout(AboutText(table_path));
-      return platform::Outcome::kDone;
+      return Outcome::kDone;
     }
-    if (chosen->empty()) return platform::Outcome::kDone;
+    if (chosen->empty()) return Outcome::kDone;
     return ProcessBatch(front_end, *chosen, table_places, way);
   }
 
@@ -199,12 +194,12 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
   const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
   if (!codec_table) {
     front_end.ShowCodecTableError(table_places, codec_table.error());
-    return platform::Outcome::kNoCodecTable;
+    return Outcome::kNoCodecTable;
   }
 
   const std::unique_ptr<BatchList> list =
       front_end.StartList(way, AboutText(table_path));
-  platform::Outcome outcome = platform::Outcome::kDone;
+  Outcome outcome = Outcome::kDone;
   Collected collected;
   const std::unique_ptr<SearchProgress> progress =
       list ? list->StartSearch() : front_end.StartSearch();
@@ -217,7 +212,7 @@ platform::Outcome ProcessBatch(FrontEnd& front_end,
       AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
     } else {
       front_end.ReportMissingPath(argument, file.error());
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
     }
     if (progress->cancelled()) return outcome;
   }

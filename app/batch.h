@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_way.h"
 #include "app/front_end.h"
-#include "platform/conventions.h"
+#include "app/outcome.h"
 #include "rename/rename_journal.h"
 
 namespace kadotag {
@@ -20,10 +21,9 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
 // codec table at the first of table_places that holds anything (the last
 // when none does); with no paths, the about text. way: as the command line
 // asked. Renames are recorded in journal, where the program keeps one.
-platform::Outcome ProcessBatch(
-    FrontEnd& front_end, const std::vector<std::string>& paths,
-    const std::vector<std::string>& table_places,
-    platform::BatchWay way = platform::BatchWay::kUsual,
-    RenameJournal* journal = nullptr);
+Outcome ProcessBatch(FrontEnd& front_end, const std::vector<std::string>& paths,
+                     const std::vector<std::string>& table_places,
+                     BatchWay way = BatchWay::kUsual,
+                     RenameJournal* journal = nullptr);
 
 }  // namespace kadotag

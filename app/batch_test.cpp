@@ -14,7 +14,6 @@
 namespace kadotag {
 namespace {
 namespace fs = std::filesystem;
-using platform::Outcome;
 
 class ScriptedSearch : public SearchProgress {
  public:

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/batch_way.h"
 #include "collect/search_progress.h"
-#include "platform/conventions.h"
 #include "rename/file_questions.h"
 #include "rename/listed_file.h"
 #include "rename/reversal_questions.h"
@@ -26,7 +26,7 @@ struct HelpLines {
   std::string without_arguments;
   std::string exit_status_two;
   // The ways of the batch the program's options ask for (bits of
-  // platform::WayBit), and their lines of the help.
+  // WayBit), and their lines of the help.
   unsigned ways = 0;
   std::string way_help;
 };
@@ -73,7 +73,7 @@ class FrontEnd : public FileQuestions, public ReversalQuestions {
   // The list of the whole batch, when the program shows the batch that way;
   // nothing to put each file's question on its own. about: the about text,
   // for the list to offer.
-  virtual std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+  virtual std::unique_ptr<BatchList> StartList(BatchWay way,
                                                const std::string& about) {
     (void)way;
     (void)about;
@@ -81,16 +81,14 @@ class FrontEnd : public FileQuestions, public ReversalQuestions {
   }
   // The list to show an undo in, where the program shows it that way;
   // nothing to ask about each rename on its own.
-  virtual std::unique_ptr<ReversalList> StartReversalList(
-      platform::BatchWay way) {
+  virtual std::unique_ptr<ReversalList> StartReversalList(BatchWay way) {
     (void)way;
     return nullptr;
   }
   // The files and folders to work on when the command line names none;
   // nothing where the program shows its about text instead. Empty when the
   // user chose none.
-  virtual std::optional<std::vector<std::string>> ChoosePaths(
-      platform::BatchWay way) {
+  virtual std::optional<std::vector<std::string>> ChoosePaths(BatchWay way) {
     (void)way;
     return std::nullopt;
   }

@@ -16,7 +16,6 @@
 namespace kadotag {
 namespace {
 namespace fs = std::filesystem;
-using platform::Outcome;
 
 class NoSearch : public SearchProgress {
  public:
@@ -143,8 +142,7 @@ class ListFrontEnd : public FrontEnd {
   std::unique_ptr<SearchProgress> StartSearch() override {
     return std::make_unique<NoSearch>();
   }
-  std::unique_ptr<BatchList> StartList(platform::BatchWay,
-                                       const std::string&) override {
+  std::unique_ptr<BatchList> StartList(BatchWay, const std::string&) override {
     return std::make_unique<ForwardList>(list_);
   }
   Answer AskGoOnWithoutJournal(const std::string&) override {
@@ -179,8 +177,8 @@ class ListBatchTest : public ::testing::Test {
   Outcome Run(FakeList& list, RenameJournal* journal = nullptr) const {
     ListFrontEnd front_end(list);
     return ProcessBatch(front_end, {(root_ / "d").string()},
-                        {(root_ / "codec.txt").string()},
-                        platform::BatchWay::kUsual, journal);
+                        {(root_ / "codec.txt").string()}, BatchWay::kUsual,
+                        journal);
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> files;

@@ -23,7 +23,7 @@ bool Readable(const LastBatch& batch, FrontEnd& front_end) {
 // The batch's renames in one list, each with what taking it back would do
 // or why it can't be; then those chosen (with choose false: all that can
 // be) taken back.
-platform::Outcome UndoListed(const LastBatch& batch, ReversalList& list,
+Outcome UndoListed(const LastBatch& batch, ReversalList& list,
                              FrontEnd& front_end, RenameJournal& journal,
                              bool choose) {
   const std::vector<Reversal>& reversals = batch.reversals;
@@ -58,25 +58,25 @@ platform::Outcome UndoListed(const LastBatch& batch, ReversalList& list,
   journal.EndBatch();
   summary.left = count - summary.taken_back - summary.failed;
   list.FinishUndo(summary);
-  return summary.failed > 0 ? platform::Outcome::kFileFailed
-                            : platform::Outcome::kDone;
+  return summary.failed > 0 ? Outcome::kFileFailed
+                            : Outcome::kDone;
 }
 
 // Each rename offered on its own (with way kYes, taken back without a
 // question); those that can't be taken back are warned about.
-platform::Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
-                            RenameJournal& journal, platform::BatchWay way) {
-  platform::Outcome outcome = platform::Outcome::kDone;
+Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
+                            RenameJournal& journal, BatchWay way) {
+  Outcome outcome = Outcome::kDone;
   const int count = static_cast<int>(batch.reversals.size());
   int position = 0;
   for (const Reversal& reversal : batch.reversals) {
     ReversalProposal proposal = ProposalOf(reversal, ++position, count);
     if (reversal.problem != ReversalProblem::kNone) {
       front_end.WarnReversal(proposal, reversal.problem);
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
       continue;
     }
-    const Answer answer = way == platform::BatchWay::kYes
+    const Answer answer = way == BatchWay::kYes
                               ? Answer::kYes
                               : front_end.AskReversal(proposal);
     if (answer == Answer::kCancel) {
@@ -92,7 +92,7 @@ platform::Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
     if (done.problem != ReversalProblem::kNone) {
       proposal.reason = done.reason;
       front_end.WarnReversal(proposal, done.problem);
-      outcome = platform::Outcome::kFileFailed;
+      outcome = Outcome::kFileFailed;
     }
   }
   journal.EndBatch();
@@ -101,28 +101,28 @@ platform::Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
 
 }  // namespace
 
-platform::Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
-                                platform::BatchWay way) {
+Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                                BatchWay way) {
   const LastBatch last = journal.ReadBatch();
-  if (!Readable(last, front_end)) return platform::Outcome::kFileFailed;
+  if (!Readable(last, front_end)) return Outcome::kFileFailed;
   if (last.reversals.empty()) {
     front_end.ShowNothingToUndo();
-    return platform::Outcome::kDone;
+    return Outcome::kDone;
   }
   if (const std::unique_ptr<ReversalList> list =
           front_end.StartReversalList(way)) {
     return UndoListed(last, *list, front_end, journal,
-                      way != platform::BatchWay::kYes);
+                      way != BatchWay::kYes);
   }
   return UndoAsked(last, front_end, journal, way);
 }
 
-platform::Outcome UndoBatch(const std::string& batch, ReversalList& list,
+Outcome UndoBatch(const std::string& batch, ReversalList& list,
                             FrontEnd& front_end, RenameJournal& journal) {
   const LastBatch read = journal.ReadBatch(batch);
   if (!Readable(read, front_end)) {
     list.FinishUndo({});
-    return platform::Outcome::kFileFailed;
+    return Outcome::kFileFailed;
   }
   if (read.reversals.empty()) front_end.ShowNothingToUndo();
   return UndoListed(read, list, front_end, journal, false);

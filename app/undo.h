@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "app/batch_way.h"
 #include "app/front_end.h"
-#include "platform/conventions.h"
+#include "app/outcome.h"
 #include "rename/rename_journal.h"
 
 namespace kadotag {
@@ -14,14 +15,14 @@ namespace kadotag {
 // is free. Those that can't be taken back are shown with their reason.
 // way kYes takes back each one that can be without a question. Where the
 // front end has a list for it, the renames are shown there at once.
-platform::Outcome UndoLastBatch(
+Outcome UndoLastBatch(
     FrontEnd& front_end, RenameJournal& journal,
-    platform::BatchWay way = platform::BatchWay::kUsual);
+    BatchWay way = BatchWay::kUsual);
 
 // Takes back the recorded batch (the id its EndBatch told), each rename
 // that can be, without a question, showing each in list: the undo of a
 // batch the list has just shown.
-platform::Outcome UndoBatch(const std::string& batch, ReversalList& list,
+Outcome UndoBatch(const std::string& batch, ReversalList& list,
                             FrontEnd& front_end, RenameJournal& journal);
 
 }  // namespace kadotag

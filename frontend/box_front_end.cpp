@@ -1,9 +1,16 @@
 #include "frontend/box_front_end.h"
 
+#include <utility>
+
 #include "platform/text.h"
 #include "rename/proposal.h"
 
 namespace kadotag {
+
+bool NamesNothing(std::error_code reason) {
+  return !reason || reason == std::errc::no_such_file_or_directory ||
+         reason == std::errc::not_a_directory;
+}
 
 std::string QuestionText(const Proposal& proposal) {
   const std::string information = InformationLine(
@@ -22,8 +29,8 @@ Answer BoxFrontEnd::Ask(const Proposal& proposal) {
                  QuestionCaption(proposal));
 }
 
-void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
-                       std::error_code reason) {
+Box BoxFrontEnd::WarningBox(const std::string& path, FileProblem problem,
+                            std::error_code reason) const {
   std::string text =
       platform::ForDisplay(path) + "\n\n" +
       (problem == FileProblem::kCannotOpen
@@ -34,18 +41,40 @@ void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
     const std::string why = RenameFailureText(reason);
     if (!why.empty()) text += "\n" + platform::ForDisplay(why);
   }
-  ShowBox(BoxKind::kWarning, text, platform::Translate("Warning"));
+  return {BoxKind::kWarning, std::move(text), platform::Translate("Warning")};
+}
+
+void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,
+                       std::error_code reason) {
+  const Box box = WarningBox(path, problem, reason);
+  ShowBox(box.kind, box.text, box.caption);
 }
 
 void BoxFrontEnd::ShowAbout(const std::string& text) {
   ShowBox(BoxKind::kInformation, text, platform::Translate("Kadotag - About"));
 }
 
-void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>&,
-                                      std::error_code) {
-  ShowBox(BoxKind::kError,
-          platform::Translate("Codec.txt was not found. Kadotag ends."),
-          platform::Translate("Error"));
+Box BoxFrontEnd::CodecTableErrorBox(const std::vector<std::string>& places,
+                                    std::error_code reason) const {
+  const bool missing = !TellsCodecTablePlaces() || NamesNothing(reason);
+  std::string text =
+      missing ? platform::Translate("Codec.txt was not found. Kadotag ends.")
+              : platform::Translate("Codec.txt cannot be read. Kadotag ends.");
+  if (TellsCodecTablePlaces()) {
+    text += "\n\n";
+    text += platform::Translate("Looked for:");
+    for (const std::string& place : places) {
+      text += "\n";
+      text += platform::ForDisplay(place);
+    }
+  }
+  return {BoxKind::kError, std::move(text), platform::Translate("Error")};
+}
+
+void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,
+                                      std::error_code reason) {
+  const Box box = CodecTableErrorBox(places, reason);
+  ShowBox(box.kind, box.text, box.caption);
 }
 
 void BoxFrontEnd::ShowStopped() {

@@ -18,16 +18,31 @@ enum class BoxKind {
   kInformation,  // OK
 };
 
+// One box as a program composes it, before it is shown.
+struct Box {
+  BoxKind kind = BoxKind::kInformation;
+  std::string text;
+  std::string caption;
+};
+
+// Nothing stands at the path, or something on the way is no folder.
+bool NamesNothing(std::error_code reason);
+
 class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;
   void Warn(const std::string& path, FileProblem problem,
             std::error_code reason) override;
   void ShowAbout(const std::string& text) override;
-  // Says the table was not found, whatever the reason.
   void ShowCodecTableError(const std::vector<std::string>& places,
                            std::error_code reason) override;
   void ShowStopped() override;
+
+  // The boxes of Warn and ShowCodecTableError, as this program words them.
+  Box WarningBox(const std::string& path, FileProblem problem,
+                 std::error_code reason) const;
+  Box CodecTableErrorBox(const std::vector<std::string>& places,
+                         std::error_code reason) const;
 
  protected:
   // Shows one modal box. A question answers as the user chose, or No when
@@ -40,6 +55,10 @@ class BoxFrontEnd : public FrontEnd {
     (void)reason;
     return {};
   }
+  // Whether the codec-table error tells a missing table from an unreadable
+  // one and lists the places looked at; else it says the table was not
+  // found, whatever the reason.
+  virtual bool TellsCodecTablePlaces() const { return false; }
 };
 
 // The question's text and caption, as every program shows them.

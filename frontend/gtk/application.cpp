@@ -25,7 +25,7 @@ HelpLines GtkFrontEnd::Help() const {
               "chooser\n(with --one-by-one, shows the about box).\n"),
           platform::Translate("  2  usage error, missing or unreadable codec "
                               "table, or no display\n"),
-          platform::WayBit(platform::BatchWay::kOneByOne),
+          WayBit(BatchWay::kOneByOne),
           platform::Translate(
               "      --one-by-one  a question box for each file, in place of "
               "the list\n"

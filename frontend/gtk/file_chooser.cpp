@@ -41,9 +41,8 @@ std::vector<std::string> Names(GSList* files) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(
-    platform::BatchWay way) {
-  if (way == platform::BatchWay::kOneByOne) return std::nullopt;
+std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
+  if (way == BatchWay::kOneByOne) return std::nullopt;
   StartToolkitOrExit();
   GtkWidget* const dialog = gtk_file_chooser_dialog_new(
       platform::Translate("Choose Video Files or a Folder — Kadotag"), nullptr,

@@ -15,22 +15,19 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   GtkFrontEnd();
 
   HelpLines Help() const override;
-  void ShowCodecTableError(const std::vector<std::string>& places,
-                           std::error_code reason) override;
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
-  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+  std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
-  std::unique_ptr<ReversalList> StartReversalList(
-      platform::BatchWay way) override;
-  std::optional<std::vector<std::string>> ChoosePaths(
-      platform::BatchWay way) override;
+  std::unique_ptr<ReversalList> StartReversalList(BatchWay way) override;
+  std::optional<std::vector<std::string>> ChoosePaths(BatchWay way) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
   std::string RenameFailureText(std::error_code reason) const override;
+  bool TellsCodecTablePlaces() const override { return true; }
 };
 
 }  // namespace kadotag::frontend

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "base/fill_in.h"
-#include "base/path_syntax.h"
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/list_rows.h"
+#include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
 #include "frontend/linux/reasons.h"
@@ -24,28 +25,15 @@
 namespace kadotag::frontend {
 namespace {
 
-using platform::ForDisplay;
 using platform::Translate;
 
-enum Column {
-  kChecked,
-  kCheckable,
-  kName,
-  kFolder,
-  kSize,
-  kCodec,
-  kNewName,
-  kTooltip,
-  kColumns
-};
-
-constexpr auto kRedraw = std::chrono::milliseconds(50);
+// A frame at 60 Hz: the batch probes on this thread, so the window is drawn
+// only when it is served between files.
+constexpr auto kRedraw = std::chrono::milliseconds(16);
 
 void ServeWindow() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
-
-std::string Shown(std::string_view bytes) { return ForDisplay(bytes); }
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
@@ -82,15 +70,19 @@ class GtkList : public BatchList, public ReversalList {
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
 
-  void Toggle(GtkTreeIter* iter);
+  void Toggle(GtkTreePath* path);
   void SelectAll();
   void UpdateCounts();
   void WaitForAnswer();
   void Answer(bool rename);
   void ShowAbout();
   void Redraw(bool now);
+  void StoreRow(std::size_t index, const ListedFile& file);
   void ShowDone(const std::string& summary);
-  std::vector<std::size_t> CheckedRows();
+  // The undo's rows, in a store of their own: an undo has few.
+  bool ToggleReversal(GtkTreePath* path);
+  void SelectAllReversals();
+  std::vector<std::size_t> CheckedReversals();
 
   std::string about_;
   GtkWidget* window_ = nullptr;
@@ -102,11 +94,12 @@ class GtkList : public BatchList, public ReversalList {
   GtkWidget* cancel_ = nullptr;
   GtkWidget* rename_ = nullptr;
   GtkWidget* close_ = nullptr;
+  ListRows rows_{platform::SystemPathSyntax()};
+  GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
-  GtkListStore* store_ = nullptr;
-  std::vector<GtkTreeIter> rows_;
-  std::vector<bool> flagged_rows_;
+  GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
+  std::vector<GtkTreeIter> undo_rows_;
   std::size_t checked_ = 0;
   std::size_t flagged_ = 0;
   std::size_t checkable_ = 0;
@@ -115,7 +108,6 @@ class GtkList : public BatchList, public ReversalList {
   bool answered_ = false;
   bool rename_chosen_ = false;
   bool undo_chosen_ = false;
-  bool undoing_ = false;  // the rows are an undo's
   std::chrono::steady_clock::time_point next_draw_{};
 };
 
@@ -183,10 +175,8 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
 
-  store_ = gtk_list_store_new(kColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
-                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                              G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
-  tree_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
+  model_ = NewRowModel(rows_);
+  tree_ = gtk_tree_view_new_with_model(model_);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
@@ -274,7 +264,8 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
 
 GtkList::~GtkList() {
   gtk_widget_destroy(window_);
-  g_object_unref(store_);
+  g_object_unref(model_);
+  if (undo_store_ != nullptr) g_object_unref(undo_store_);
   ServeWindow();
   gdk_display_flush(gdk_display_get_default());
 }
@@ -319,54 +310,30 @@ bool GtkList::Show(std::size_t index, const ListedFile& file) {
     stage_ = Stage::kListing;
     gtk_label_set_text(GTK_LABEL(primary_), Translate("Reading the files..."));
   }
-  if (index >= rows_.size()) {
-    rows_.resize(index + 1);
-    gtk_list_store_append(store_, &rows_[index]);
-  }
-  const Proposal& p = file.proposal;
-  const PathSyntax syntax = platform::SystemPathSyntax();
-  const std::string name = Shown(FileNamePart(syntax, p.path));
-  const std::string folder = Shown(FolderPart(syntax, p.path));
-  const bool checkable = file.problem == RowProblem::kNone;
-  std::string size;
-  std::string codec;
-  std::string outcome;
-  if (file.problem != RowProblem::kCannotOpen) {
-    size = std::to_string(p.width) + " x " + std::to_string(p.height);
-    codec = Shown(p.fourcc) + " (" + Shown(p.codec_name) + ")";
-    outcome = Shown(p.new_name);
-  }
-  // The tooltip has the whole path and new name, and the reason.
-  std::string tip_text = Shown(p.path);
-  if (!outcome.empty()) tip_text += "\n" + outcome;
-  if (!checkable) {
-    outcome =
-        FillIn(Translate("Can't rename: %s"), {RowProblemText(file.problem)});
-    tip_text += "\n" + outcome;
-  }
-  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
-  // A row shown again has been barred by a later one: its counts go.
-  gboolean was_checked = FALSE;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kChecked,
-                     &was_checked, -1);
-  if (was_checked) --checked_;
-  if (index >= flagged_rows_.size()) {
-    flagged_rows_.resize(index + 1, true);
-  } else if (flagged_rows_[index]) {
-    --flagged_;
-  } else {
-    --checkable_;
-  }
-  flagged_rows_[index] = !checkable;
-  ++(checkable ? checkable_ : flagged_);
-  gtk_list_store_set(store_, &rows_[index], kChecked, FALSE, kCheckable,
-                     checkable, kName, name.c_str(), kFolder, folder.c_str(),
-                     kSize, size.c_str(), kCodec, codec.c_str(), kNewName,
-                     outcome.c_str(), kTooltip, tip, -1);
-  g_free(tip);
+  StoreRow(index, file);
   UpdateCounts();
-  Redraw(false);
+  // The first row is the first sign of the work: shown at once.
+  Redraw(rows_.size() == 1);
   return !closed_;
+}
+
+void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
+  const bool checkable = file.problem == RowProblem::kNone;
+  // A row shown again has been barred by a later one: its counts go.
+  if (index < rows_.size()) {
+    if (rows_.checked(index)) --checked_;
+    --(rows_.checkable(index) ? checkable_ : flagged_);
+  }
+  // Rows come in order; any skipped stays blank and flagged.
+  while (rows_.size() < index) {
+    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
+    RowAdded(model_, rows_.size() - 1);
+    ++flagged_;
+  }
+  const bool added = index == rows_.size();
+  rows_.Set(index, file);
+  added ? RowAdded(model_, index) : RowChanged(model_, index);
+  ++(checkable ? checkable_ : flagged_);
 }
 
 void SetLabel(GtkWidget* widget, const std::string& text) {
@@ -380,9 +347,10 @@ void SetLabel(GtkWidget* widget, const std::string& text) {
 }
 
 void GtkList::UpdateCounts() {
+  const bool undoing = undo_store_ != nullptr;
   const std::string count = std::to_string(checked_);
   std::string label;
-  if (undoing_) {
+  if (undoing) {
     label = checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
                           : FillIn(Translate("_Undo %s Renames"), {count});
   } else {
@@ -397,41 +365,39 @@ void GtkList::UpdateCounts() {
   std::string secondary;
   if (flagged_ > 0) {
     secondary =
-        FillIn(undoing_ ? Translate("Renames that can't be taken back: %s")
-                        : Translate("Files that can't be renamed: %s"),
+        FillIn(undoing ? Translate("Renames that can't be taken back: %s")
+                       : Translate("Files that can't be renamed: %s"),
                {std::to_string(flagged_)});
   }
   SetLabel(secondary_, secondary);
 }
 
-void GtkList::Toggle(GtkTreeIter* iter) {
+void GtkList::Toggle(GtkTreePath* path) {
   if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
-  gboolean checkable = FALSE;
-  gboolean checked = FALSE;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), iter, kCheckable, &checkable,
-                     kChecked, &checked, -1);
-  if (!checkable) return;
-  gtk_list_store_set(store_, iter, kChecked, !checked, -1);
+  if (ToggleReversal(path)) return;
+  std::size_t index = 0;
+  if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) return;
+  const bool checked = rows_.checked(index);
+  rows_.SetChecked(index, !checked);
+  RowChanged(model_, index);
   checked ? --checked_ : ++checked_;
   UpdateCounts();
 }
 
 void GtkList::Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list) {
-  GtkTreeIter iter;
-  if (gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(list->store_), &iter,
-                                          path)) {
-    list->Toggle(&iter);
+  GtkTreePath* const tree_path = gtk_tree_path_new_from_string(path);
+  if (tree_path != nullptr) {
+    list->Toggle(tree_path);
+    gtk_tree_path_free(tree_path);
   }
 }
 
 void GtkList::SelectAll() {
-  for (GtkTreeIter& iter : rows_) {
-    gboolean checkable = FALSE;
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter, kCheckable, &checkable,
-                       kChecked, &checked, -1);
-    if (checkable && !checked) {
-      gtk_list_store_set(store_, &iter, kChecked, TRUE, -1);
+  if (undo_store_ != nullptr) return SelectAllReversals();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_.checkable(i) && !rows_.checked(i)) {
+      rows_.SetChecked(i, true);
+      RowChanged(model_, i);
       ++checked_;
     }
   }
@@ -453,12 +419,10 @@ gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
   if (event->keyval == GDK_KEY_space) {
     GtkTreePath* path = nullptr;
     gtk_tree_view_get_cursor(GTK_TREE_VIEW(list->tree_), &path, nullptr);
-    GtkTreeIter iter;
-    if (path != nullptr &&
-        gtk_tree_model_get_iter(GTK_TREE_MODEL(list->store_), &iter, path)) {
-      list->Toggle(&iter);
+    if (path != nullptr) {
+      list->Toggle(path);
+      gtk_tree_path_free(path);
     }
-    if (path != nullptr) gtk_tree_path_free(path);
     return TRUE;
   }
   // Return in the list renames nothing: only the Rename button does.
@@ -507,8 +471,11 @@ std::vector<std::size_t> GtkList::Choose() {
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
   WaitForAnswer();
-  if (!rename_chosen_) return {};
-  std::vector<std::size_t> chosen = CheckedRows();
+  std::vector<std::size_t> chosen;
+  if (!rename_chosen_) return chosen;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_.checked(i)) chosen.push_back(i);
+  }
   stage_ = Stage::kRenaming;
   gtk_widget_set_sensitive(select_all_, FALSE);
   gtk_widget_set_sensitive(rename_, FALSE);
@@ -518,30 +485,10 @@ std::vector<std::size_t> GtkList::Choose() {
   return chosen;
 }
 
-std::vector<std::size_t> GtkList::CheckedRows() {
-  std::vector<std::size_t> chosen;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kChecked, &checked,
-                       -1);
-    if (checked) chosen.push_back(i);
-  }
-  return chosen;
-}
-
 void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   if (index >= rows_.size()) return;
-  gchar* name = nullptr;
-  gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[index], kNewName, &name,
-                     -1);
-  const std::string text =
-      outcome.renamed
-          ? FillIn(Translate("Renamed: %s"), {name != nullptr ? name : ""})
-          : FillIn(Translate("Failed: %s"),
-                   {Shown(RenameFailureReason(outcome.reason))});
-  g_free(name);
-  gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
-                     text.c_str(), -1);
+  rows_.SetOutcome(index, outcome);
+  RowChanged(model_, index);
   Redraw(false);
 }
 
@@ -575,18 +522,23 @@ ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
   return this;
 }
 
+std::string Shown(std::string_view bytes) {
+  return platform::ForDisplay(bytes);
+}
+
 // The undo's rows take the place of the batch's: each rename's file by its
 // new name, and the name it goes back to or why it can't.
 void GtkList::StartUndo(bool choose) {
-  undoing_ = true;
-  gtk_list_store_clear(store_);
-  rows_.clear();
-  flagged_rows_.clear();
+  undo_store_ = gtk_list_store_new(kListColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
+                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+  gtk_tree_view_set_model(GTK_TREE_VIEW(tree_), GTK_TREE_MODEL(undo_store_));
   checked_ = flagged_ = checkable_ = 0;
-  gtk_tree_view_column_set_title(
-      gtk_tree_view_get_column(GTK_TREE_VIEW(tree_), 0), Translate("Undo"));
-  gtk_tree_view_column_set_title(
-      gtk_tree_view_get_column(GTK_TREE_VIEW(tree_), 5), Translate("Old name"));
+  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 0),
+                                 Translate("Undo"));
+  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 5),
+                                 Translate("Old name"));
   gtk_label_set_text(GTK_LABEL(secondary_), "");
   if (choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
@@ -605,10 +557,9 @@ void GtkList::StartUndo(bool choose) {
 
 void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
                            ReversalProblem problem) {
-  if (index >= rows_.size()) {
-    rows_.resize(index + 1);
-    flagged_rows_.resize(index + 1, false);
-    gtk_list_store_append(store_, &rows_[index]);
+  if (index >= undo_rows_.size()) {
+    undo_rows_.resize(index + 1);
+    gtk_list_store_append(undo_store_, &undo_rows_[index]);
   }
   const bool can = problem == ReversalProblem::kNone;
   const std::string path =
@@ -617,20 +568,60 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
       can ? Shown(reversal.old_name)
           : FillIn(Translate("Can't take back: %s"),
                    {ReversalProblemText(reversal, problem, {})});
-  std::string tip_text = Shown(path) + "\n" + text;
+  const std::string tip_text = Shown(path) + "\n" + text;
   gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
   // Undo is what was asked: each rename that can be taken back starts
   // checked.
-  gtk_list_store_set(store_, &rows_[index], kChecked, can, kCheckable, can,
-                     kName, Shown(reversal.new_name).c_str(), kFolder,
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kChecked, can, kCheckable,
+                     can, kName, Shown(reversal.new_name).c_str(), kFolder,
                      Shown(reversal.folder).c_str(), kSize, "", kCodec, "",
                      kNewName, text.c_str(), kTooltip, tip, -1);
   g_free(tip);
-  flagged_rows_[index] = !can;
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
   UpdateCounts();
   Redraw(false);
+}
+
+bool GtkList::ToggleReversal(GtkTreePath* path) {
+  if (undo_store_ == nullptr) return false;
+  GtkTreeIter iter;
+  GtkTreeModel* const model = GTK_TREE_MODEL(undo_store_);
+  gboolean checkable = FALSE;
+  gboolean checked = FALSE;
+  if (!gtk_tree_model_get_iter(model, &iter, path)) return true;
+  gtk_tree_model_get(model, &iter, kCheckable, &checkable, kChecked, &checked,
+                     -1);
+  if (!checkable) return true;
+  gtk_list_store_set(undo_store_, &iter, kChecked, !checked, -1);
+  checked ? --checked_ : ++checked_;
+  UpdateCounts();
+  return true;
+}
+
+void GtkList::SelectAllReversals() {
+  for (GtkTreeIter& iter : undo_rows_) {
+    gboolean checkable = FALSE;
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &iter, kCheckable,
+                       &checkable, kChecked, &checked, -1);
+    if (checkable && !checked) {
+      gtk_list_store_set(undo_store_, &iter, kChecked, TRUE, -1);
+      ++checked_;
+    }
+  }
+  UpdateCounts();
+}
+
+std::vector<std::size_t> GtkList::CheckedReversals() {
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < undo_rows_.size(); ++i) {
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &undo_rows_[i], kChecked,
+                       &checked, -1);
+    if (checked) chosen.push_back(i);
+  }
+  return chosen;
 }
 
 std::vector<std::size_t> GtkList::ChooseReversals() {
@@ -644,7 +635,7 @@ std::vector<std::size_t> GtkList::ChooseReversals() {
   gtk_tree_path_free(first);
   WaitForAnswer();
   if (!rename_chosen_) return {};
-  std::vector<std::size_t> chosen = CheckedRows();
+  std::vector<std::size_t> chosen = CheckedReversals();
   stage_ = Stage::kRenaming;
   gtk_widget_set_sensitive(select_all_, FALSE);
   gtk_widget_set_sensitive(rename_, FALSE);
@@ -657,7 +648,7 @@ std::vector<std::size_t> GtkList::ChooseReversals() {
 void GtkList::ShowReversalOutcome(std::size_t index,
                                   const ReversalProposal& reversal,
                                   ReversalProblem problem) {
-  if (index >= rows_.size()) return;
+  if (index >= undo_rows_.size()) return;
   std::string text;
   if (problem == ReversalProblem::kNone) {
     text = FillIn(Translate("Taken back: %s"), {Shown(reversal.old_name)});
@@ -668,8 +659,8 @@ void GtkList::ShowReversalOutcome(std::size_t index,
     text = FillIn(Translate("Can't take back: %s"),
                   {ReversalProblemText(reversal, problem, {})});
   }
-  gtk_list_store_set(store_, &rows_[index], kCheckable, FALSE, kNewName,
-                     text.c_str(), -1);
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE,
+                     kNewName, text.c_str(), -1);
   Redraw(false);
 }
 
@@ -681,17 +672,16 @@ void GtkList::FinishUndo(const UndoSummary& summary) {
 
 }  // namespace
 
-std::unique_ptr<BatchList> GtkFrontEnd::StartList(platform::BatchWay way,
+std::unique_ptr<BatchList> GtkFrontEnd::StartList(BatchWay way,
                                                   const std::string& about) {
-  if (way == platform::BatchWay::kOneByOne) return nullptr;
+  if (way == BatchWay::kOneByOne) return nullptr;
   return std::make_unique<GtkList>(about);
 }
 
-std::unique_ptr<ReversalList> GtkFrontEnd::StartReversalList(
-    platform::BatchWay way) {
-  if (way == platform::BatchWay::kOneByOne) return nullptr;
+std::unique_ptr<ReversalList> GtkFrontEnd::StartReversalList(BatchWay way) {
+  if (way == BatchWay::kOneByOne) return nullptr;
   auto list = std::make_unique<GtkList>(std::string());
-  list->StartUndo(way != platform::BatchWay::kYes);
+  list->StartUndo(way != BatchWay::kYes);
   return list;
 }
 

@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/outcome.h"
 #include "base/fill_in.h"
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/program_icon.h"
+#include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
 #include "frontend/linux/reasons.h"
-#include "platform/conventions.h"
-#include "platform/linux/nls.h"
 #include "platform/text.h"
 
 namespace kadotag::frontend {
@@ -33,7 +33,7 @@ int DisplayLost(Display* display) {
       {program_invocation_short_name, ForDisplay(DisplayString(display))});
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  ::_exit(platform::ExitStatus(platform::Outcome::kNoDisplay));
+  ::_exit(ExitStatus(Outcome::kNoDisplay));
 }
 
 // Text as GTK takes it: UTF-8. Names were escaped for display before they
@@ -254,7 +254,7 @@ void StartToolkitOrExit() {
                  ForDisplay(display != nullptr && *display != '\0' ? display
                                                                    : wayland)});
   std::fputs(line.c_str(), stderr);
-  std::exit(platform::ExitStatus(platform::Outcome::kNoDisplay));
+  std::exit(ExitStatus(Outcome::kNoDisplay));
 }
 
 bool StartToolkit() {
@@ -275,7 +275,7 @@ bool StartToolkit() {
 GtkWidget* NewMessageBox(BoxKind kind, const std::string& text,
                          const std::string& caption) {
   const GtkMessageType type = MessageType(kind);
-  const std::string shown = platform::TabsEscaped(Utf8Text(text));
+  const std::string shown = TabsEscaped(Utf8Text(text));
   // "%s": the text is shown as it is, never read as markup.
   GtkWidget* const dialog = gtk_message_dialog_new(
       nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", shown.c_str());
@@ -322,12 +322,6 @@ void GtkFrontEnd::ReportMissingPath(const std::string& path,
 
 std::string GtkFrontEnd::RenameFailureText(std::error_code reason) const {
   return RenameFailureReason(reason);
-}
-
-void GtkFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,
-                                      std::error_code reason) {
-  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
-          Translate("Error"));
 }
 
 }  // namespace kadotag::frontend

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace kadotag::frontend {
 
@@ -15,10 +14,5 @@ std::string MissingPathReason(std::error_code reason);
 // Why a rename failed: the system's reason, or where it has none, that the
 // file has changed since it was shown.
 std::string RenameFailureReason(std::error_code reason);
-
-// The codec-table error: whether the table was not found or could not be
-// read, and the places looked at.
-std::string CodecTableErrorText(const std::vector<std::string>& places,
-                                std::error_code reason);
 
 }  // namespace kadotag::frontend

@@ -119,12 +119,12 @@ class TerminalList : public BatchList {
 
 }  // namespace
 
-std::unique_ptr<BatchList> TerminalFrontEnd::StartList(platform::BatchWay way,
+std::unique_ptr<BatchList> TerminalFrontEnd::StartList(BatchWay way,
                                                        const std::string&) {
-  if (way == platform::BatchWay::kDryRun) {
+  if (way == BatchWay::kDryRun) {
     return std::make_unique<TerminalList>(*this, false);
   }
-  if (way == platform::BatchWay::kYes) {
+  if (way == BatchWay::kYes) {
     return std::make_unique<TerminalList>(*this, true);
   }
   return nullptr;

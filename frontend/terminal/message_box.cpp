@@ -86,8 +86,7 @@ HelpLines TerminalFrontEnd::Help() const {
               "With no argument, shows the version and how to use it.\n"),
           platform::Translate(
               "  2  usage error, missing or unreadable codec table\n"),
-          platform::WayBit(platform::BatchWay::kDryRun) |
-              platform::WayBit(platform::BatchWay::kYes),
+          WayBit(BatchWay::kDryRun) | WayBit(BatchWay::kYes),
           platform::Translate(
               "  -n, --dry-run  list each file with its new name, or why it "
               "can't be\n"
@@ -96,13 +95,21 @@ HelpLines TerminalFrontEnd::Help() const {
               "asking\n")};
 }
 
-Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
-                                 const std::string& caption) {
+std::string TerminalBoxText(BoxKind kind, const std::string& text,
+                            const std::string& caption) {
   std::string box = KindTag(kind);
   box += caption;
   box += "\n";
   box += text;
   box += "\n";
+  // A question's prompt follows; any other box ends with a blank line.
+  if (kind != BoxKind::kQuestion) box += "\n";
+  return box;
+}
+
+Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
+                                 const std::string& caption) {
+  const std::string box = TerminalBoxText(kind, text, caption);
   std::fwrite(box.data(), 1, box.size(), stdout);
   if (kind == BoxKind::kQuestion) {
     const Answer answer = AskYesNoCancel();
@@ -111,19 +118,12 @@ Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
     std::fputs("\n", stdout);
     return answer;
   }
-  std::fputs("\n", stdout);
   std::fflush(stdout);
   return Answer::kNo;
 }
 
 std::string TerminalFrontEnd::RenameFailureText(std::error_code reason) const {
   return RenameFailureReason(reason);
-}
-
-void TerminalFrontEnd::ShowCodecTableError(
-    const std::vector<std::string>& places, std::error_code reason) {
-  ShowBox(BoxKind::kError, CodecTableErrorText(places, reason),
-          platform::Translate("Error"));
 }
 
 void TerminalFrontEnd::ReportMissingPath(const std::string& path,

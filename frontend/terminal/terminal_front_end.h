@@ -10,17 +10,20 @@
 
 namespace kadotag::frontend {
 
+// A box as the terminal shows it: its kind and caption on the first line,
+// then its text; a box that asks nothing ends with a blank line.
+std::string TerminalBoxText(BoxKind kind, const std::string& text,
+                            const std::string& caption);
+
 class TerminalFrontEnd : public JournalBoxFrontEnd {
  public:
   TerminalFrontEnd();
 
   HelpLines Help() const override;
-  void ShowCodecTableError(const std::vector<std::string>& places,
-                           std::error_code reason) override;
   void ReportMissingPath(const std::string& path,
                          std::error_code reason) override;
   std::unique_ptr<SearchProgress> StartSearch() override;
-  std::unique_ptr<BatchList> StartList(platform::BatchWay way,
+  std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
   void ShowSummary(const BatchSummary& summary) override;
 
@@ -28,6 +31,7 @@ class TerminalFrontEnd : public JournalBoxFrontEnd {
   Answer ShowBox(BoxKind kind, const std::string& text,
                  const std::string& caption) override;
   std::string RenameFailureText(std::error_code reason) const override;
+  bool TellsCodecTablePlaces() const override { return true; }
 };
 
 }  // namespace kadotag::frontend

@@ -1,5 +1,5 @@
-// Options, exit statuses, the user's codec table and the usage texts of the
-// Linux programs.
+// Options, exit statuses, the help, the user's codec table and the usage
+// texts of the Linux programs.
 #include "platform/conventions.h"
 
 #include <sys/stat.h>
@@ -11,8 +11,6 @@
 
 #include "base/fill_in.h"
 #include "platform/linux/journal_file.h"
-#include "platform/linux/options.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace kadotag::platform {
@@ -37,148 +35,71 @@ std::string JournalShown() {
 
 }  // namespace
 
-int ExitStatus(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kDone:
-      return 0;
-    case Outcome::kFileFailed:
-      return 1;
-    case Outcome::kUsageError:
-    case Outcome::kNoCodecTable:
-    case Outcome::kNoDisplay:
-      return 2;
-  }
-  return 2;
-}
+bool ReadsOptions() { return true; }
 
-CommandLine ReadCommandLine(const std::string& table_path,
-                            const std::string& without_arguments,
-                            const std::string& exit_status_two, unsigned ways,
-                            const std::string& way_help,
-                            std::vector<std::string> arguments) {
-  Options options = ParseOptions(arguments, ways);
-  const std::string program = program_invocation_short_name;
-  // The codec table lies beside the program: a table path without the
-  // program's folder would name one in whatever folder the run started in.
-  if (options.request != Options::Request::kVersion &&
-      options.request != Options::Request::kUsageError &&
-      ModulePath().empty()) {
-    CommandLine answer;
-    answer.answered = Outcome::kNoCodecTable;
-    answer.error_output =
-        FillIn(Translate("%s: cannot find the folder the program lies in, "
-                         "where its codec table is\n"),
-               {program});
-    return answer;
-  }
-  switch (options.request) {
-    case Options::Request::kRun: {
-      CommandLine run;
-      run.paths = std::move(options.paths);
-      run.way = options.way;
-      return run;
-    }
-    case Options::Request::kUndo: {
-      CommandLine undo;
-      undo.undo = true;
-      undo.way = options.way;
-      return undo;
-    }
-    case Options::Request::kHelp: {
-      CommandLine answer;
-      answer.answered = Outcome::kDone;
-      answer.output = FillIn(
-          Translate("Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
-                    "Offers each video file named, and each one in a named "
-                    "folder or its\n"
-                    "subfolders, for a new name that carries its frame "
-                    "size and codec\n"
-                    "name, and renames it when the answer is yes. Folders "
-                    "are searched for\n"
-                    ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
-                    "letter case); what\n"
-                    "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
-                    "from its contents.\n"
-                    "%s"
-                    "\n"
-                    "%s"
-                    "  -h, --help     show this help and exit\n"
-                    "      --version  show the version and exit\n"
-                    "      --undo     take back the last batch that renamed "
-                    "anything\n"
-                    "  --             end the options: every argument "
-                    "after it is a path,\n"
-                    "                 even one that starts with '-' (or "
-                    "write ./-name.avi)\n"
-                    "\n"
-                    "Each question is answered with Yes (rename), No "
-                    "(skip, the default)\n"
-                    "or Cancel (stop the batch). A run that renames or "
-                    "skips files\n"
-                    "ends with a line on standard error that counts the "
-                    "files renamed,\n"
-                    "skipped and failed.\n"
-                    "\n"
-                    "Codec table in use: %s\n"
-                    "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
-                    "(by default\n"
-                    "  ~/.config/kadotag/codec.txt) when it exists, else "
-                    "the table beside\n"
-                    "  the program.\n"
-                    "\n"
-                    "Rename journal: %s\n"
-                    "  Each rename is recorded there (the folder, the old "
-                    "and new names,\n"
-                    "  the file's device and inode) for the last batches, "
-                    "for --undo.\n"
-                    "  It lies in $XDG_STATE_HOME/kadotag (by default "
-                    "~/.local/state/kadotag);\n"
-                    "  delete that folder to remove it.\n"
-                    "\n"
-                    "Exit status:\n"
-                    "  0  the batch ran to its end, or was cancelled\n"
-                    "  1  a file could not be opened or renamed, or a "
-                    "named path did not exist\n"
-                    "%s"),
-          {program, without_arguments, way_help, TableShown(table_path),
-           JournalShown(), exit_status_two});
-      return answer;
-    }
-    case Options::Request::kVersion: {
-      CommandLine answer;
-      answer.answered = Outcome::kDone;
-      answer.output = program + " 1.00\n";
-      return answer;
-    }
-    case Options::Request::kUsageError: {
-      CommandLine answer;
-      answer.answered = Outcome::kUsageError;
-      if (options.dry_run_with_undo) {
-        answer.error_output =
-            FillIn(Translate("%s: --undo can't be a dry run\n"
-                             "Try '%s --help' for more information.\n"),
-                   {program, program});
-        return answer;
-      }
-      if (options.path_with_undo) {
-        answer.error_output =
-            FillIn(Translate("%s: --undo takes no file or folder: '%s'\n"
-                             "Try '%s --help' for more information.\n"),
-                   {program, ForDisplay(options.wrong), program});
-        return answer;
-      }
-      answer.error_output =
-          FillIn(Translate("%s: unrecognized option '%s'\n"
-                           "Try '%s --help' for more information.\n"),
-                 {program, ForDisplay(options.wrong), program});
-      return answer;
-    }
-  }
-  {
-    CommandLine answer;
-    answer.answered = Outcome::kUsageError;
-    return answer;
-  }
+bool ExitStatusTellsOutcome() { return true; }
+
+std::string ProgramName() { return program_invocation_short_name; }
+
+std::string HelpText(const std::string& program,
+                     const std::string& without_arguments,
+                     const std::string& way_help, const std::string& table_path,
+                     const std::string& exit_status_two) {
+  return FillIn(
+      Translate("Usage: %s [OPTION]... [--] FILE-OR-FOLDER...\n"
+                "Offers each video file named, and each one in a named "
+                "folder or its\n"
+                "subfolders, for a new name that carries its frame "
+                "size and codec\n"
+                "name, and renames it when the answer is yes. Folders "
+                "are searched for\n"
+                ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
+                "letter case); what\n"
+                "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
+                "from its contents.\n"
+                "%s"
+                "\n"
+                "%s"
+                "  -h, --help     show this help and exit\n"
+                "      --version  show the version and exit\n"
+                "      --undo     take back the last batch that renamed "
+                "anything\n"
+                "  --             end the options: every argument "
+                "after it is a path,\n"
+                "                 even one that starts with '-' (or "
+                "write ./-name.avi)\n"
+                "\n"
+                "Each question is answered with Yes (rename), No "
+                "(skip, the default)\n"
+                "or Cancel (stop the batch). A run that renames or "
+                "skips files\n"
+                "ends with a line on standard error that counts the "
+                "files renamed,\n"
+                "skipped and failed.\n"
+                "\n"
+                "Codec table in use: %s\n"
+                "  The user's table $XDG_CONFIG_HOME/kadotag/codec.txt "
+                "(by default\n"
+                "  ~/.config/kadotag/codec.txt) when it exists, else "
+                "the table beside\n"
+                "  the program.\n"
+                "\n"
+                "Rename journal: %s\n"
+                "  Each rename is recorded there (the folder, the old "
+                "and new names,\n"
+                "  the file's device and inode) for the last batches, "
+                "for --undo.\n"
+                "  It lies in $XDG_STATE_HOME/kadotag (by default "
+                "~/.local/state/kadotag);\n"
+                "  delete that folder to remove it.\n"
+                "\n"
+                "Exit status:\n"
+                "  0  the batch ran to its end, or was cancelled\n"
+                "  1  a file could not be opened or renamed, or a "
+                "named path did not exist\n"
+                "%s"),
+      {program, without_arguments, way_help, TableShown(table_path),
+       JournalShown(), exit_status_two});
 }
 
 std::optional<std::string> UserCodecTablePath() {
@@ -206,7 +127,7 @@ std::string UsageText(const std::string& table_path) {
                           "For a folder, video files are looked for in its "
                           "subfolders too.\n"
                           "Codec table: %s"),
-                {program_invocation_short_name, TableShown(table_path)});
+                {ProgramName(), TableShown(table_path)});
 }
 
 }  // namespace kadotag::platform

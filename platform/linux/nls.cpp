@@ -1,6 +1,4 @@
 // Path order, lower-casing and display escaping on Linux.
-#include "platform/linux/nls.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -127,19 +125,6 @@ std::string ForDisplay(std::string_view bytes) {
     i += n;
   }
   return shown;
-}
-
-std::string TabsEscaped(std::string_view shown) {
-  std::string text;
-  text.reserve(shown.size());
-  for (const char c : shown) {
-    if (c == '\t') {
-      text += "\\t";
-    } else {
-      text += c;
-    }
-  }
-  return text;
 }
 
 }  // namespace kadotag::platform

@@ -1,5 +1,3 @@
-#include "platform/linux/nls.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,12 +91,6 @@ TEST(ForDisplay, EscapesEveryInvisibleCharacter) {
     EXPECT_EQ(ForDisplay(Utf8(code)), Utf8(code))
         << std::hex << static_cast<unsigned>(code);
   }
-}
-
-TEST(TabsEscaped, ShowsTabsAsEscapesThatNoNameCanImitate) {
-  EXPECT_EQ(TabsEscaped(ForDisplay("a\tb\tc")), "a\\tb\\tc");
-  EXPECT_EQ(TabsEscaped(ForDisplay("a\\tb")), "a\\\\tb");
-  EXPECT_EQ(TabsEscaped("line\n\t"), "line\n\\t");
 }
 
 TEST(LowerAnsi, LowersAsciiLettersOnly) {

@@ -3,22 +3,22 @@
 #include "platform/conventions.h"
 
 #include <cstring>
-#include <utility>
 
-#include "platform/process.h"
 #include "platform/text.h"
 #include "platform/win32/translation_table.h"
 
 namespace kadotag::platform {
 
-int ExitStatus(Outcome) { return 0; }
+bool ReadsOptions() { return false; }
 
-CommandLine ReadCommandLine(const std::string&, const std::string&,
-                            const std::string&, unsigned, const std::string&,
-                            std::vector<std::string> arguments) {
-  CommandLine run;
-  run.paths = std::move(arguments);
-  return run;
+bool ExitStatusTellsOutcome() { return false; }
+
+std::string ProgramName() { return "kadotag"; }
+
+// The program has no help: it reads no options.
+std::string HelpText(const std::string&, const std::string&, const std::string&,
+                     const std::string&, const std::string&) {
+  return {};
 }
 
 std::optional<std::string> UserCodecTablePath() { return std::nullopt; }

@@ -1,9 +1,10 @@
-"""Runs dialog_startup on kadotag-gtk and on the minimal GTK 3 program in
+"""Runs dialog_startup on kadotag-gtk and on the minimal GTK 3 programs in
 turn, so load from elsewhere falls on all alike, and prints the medians and
-the ratios of kadotag-gtk to the minimal program. The minimal program shows
-the caption and text of kadotag-gtk's box, as the terminal program prints
-them: the same glyphs and fonts to load. It runs twice: as it comes, and
-with GDK_GL=disable, which kadotag-gtk sets for itself.
+the ratios of kadotag-gtk to the minimal program. For a box the minimal
+program shows the caption and text of kadotag-gtk's box, as the terminal
+program prints them: the same glyphs and fonts to load; for the list
+window it shows one window with a tree view. It runs twice: as it comes,
+and with GDK_GL=disable, which kadotag-gtk sets for itself.
 
 Usage (under tests/gtk/session.sh): dialog_startup.py TOOLS BUILD CLIP RUNS
 """
@@ -15,6 +16,7 @@ import sys
 tools, build, clip, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 harness = os.path.join(tools, "dialog_startup")
 minimal = os.path.join(tools, "minimal_dialog")
+minimal_tree_view = os.path.join(tools, "minimal_tree_view")
 plain = {k: v for k, v in os.environ.items() if k != "GDK_GL"}
 no_gl = dict(plain, GDK_GL="disable")
 
@@ -31,16 +33,20 @@ def terminal_box(*args):
     return caption, text
 
 
+# The floor of each: the minimal program's arguments, or None for the
+# minimal tree view.
 boxes = [("about box", [], terminal_box()),
-         ("question on one file", [clip], terminal_box(clip))]
+         ("question on one file", ["--one-by-one", clip], terminal_box(clip)),
+         ("list window, one file", [clip], None)]
 programs = ("kadotag-gtk", "minimal", "minimal, GDK_GL=disable")
 
 figures = {}
 for i in range(runs + 1):
-    for label, args, (caption, text) in boxes:
+    for label, args, box in boxes:
         for who in programs:
+            floor = [minimal_tree_view] if box is None else [minimal, *box]
             argv = ([os.path.join(build, "kadotag-gtk")] + args
-                    if who == "kadotag-gtk" else [minimal, caption, text])
+                    if who == "kadotag-gtk" else floor)
             env = no_gl if who.endswith("disable") else plain
             out = subprocess.run([harness] + argv, env=env, capture_output=True,
                                  check=True, timeout=120).stdout.split()

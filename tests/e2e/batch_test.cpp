@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -24,9 +25,7 @@ std::string Proposal(const std::string& path, int position, int count,
 }
 
 std::string OpenWarning(const std::string& path) {
-  return "[warning] 警告\n" + path +
-         "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があり"
-         "ます。\n\n";
+  return Warning(FileProblem::kCannotOpen, path);
 }
 
 const std::string kAbortBox = "[warning] 報告\n処理を中止しました。\n\n";
@@ -60,18 +59,17 @@ TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.output,
-            "[error] エラー\nCodec.txtが見つかりません。終了します。\n\n"
-            "探した場所：\n" +
-                box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
+            CodecTableError(TableProblem::kMissing,
+                            {box.user_codec_table(), box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"clip.avi", "codec.txt"}));
 }
 
 TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
   Sandbox box;
-  box.CopyFixture("xvid_64x48.avi", "b.avi");
-  box.CopyFixture("mjpeg_48x32.avi", "A.AVI");
-  box.CopyFixture("pal8_32x24.avi", "sub/deeper/c.Avi");
-  box.CopyFixture("xvid_64x48.avi", "sub/not-a-match.avi.bak");
+  box.CopyFixtures({{"xvid_64x48.avi", "b.avi"},
+                    {"mjpeg_48x32.avi", "A.AVI"},
+                    {"pal8_32x24.avi", "sub/deeper/c.Avi"},
+                    {"xvid_64x48.avi", "sub/not-a-match.avi.bak"}});
   box.Write("sub/notes.txt", "x");
 
   const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
@@ -103,8 +101,8 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.error,
             "kadotag: nothing-here.avi: "
-            "そのようなファイルやディレクトリはありません\n"
-            "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n");
+            "そのようなファイルやディレクトリはありません\n" +
+                SummaryLine(0, 2, 0));
   const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
   EXPECT_EQ(run.output,
             Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
@@ -156,13 +154,13 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
   box.MakeFolder("other(64x48 XviD MPEG-4).avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
-  // The system's reason comes second.
-  const std::string warning =
-      "\n\nリネームが出来ませんでした。\nファイルが存在します\n\n";
-  EXPECT_NE(run.output.find("[warning] 警告\n" + clip + warning),
-            std::string::npos);
-  EXPECT_NE(run.output.find("[warning] 警告\n" + other + warning),
-            std::string::npos);
+  for (const std::string& path : {clip, other}) {
+    EXPECT_NE(
+        run.output.find(Warning(FileProblem::kCannotRename, path,
+                                std::make_error_code(std::errc::file_exists))),
+        std::string::npos)
+        << path << run.output;
+  }
   EXPECT_EQ(ReadFile(box.work() + "/clip(64x48 XviD MPEG-4).avi"),
             "already here");
   EXPECT_EQ(box.Files(),
@@ -254,10 +252,10 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
 // ".avi" as always, any other keeps the extension it has, or none.
 TEST(Batch, TheKindOfVideoComesFromItsBytes) {
   Sandbox box;
-  box.CopyFixture("xvid_64x48.avi", "avi_inside.mp4");
-  box.CopyFixture("media/h264_40x30.mp4", "mp4_inside.avi");
-  box.CopyFixture("media/vp8_64x48.webm", "webm_inside.mkv");
-  box.CopyFixture("media/mpeg4_64x48.3gp", "plain");
+  box.CopyFixtures({{"xvid_64x48.avi", "avi_inside.mp4"},
+                    {"media/h264_40x30.mp4", "mp4_inside.avi"},
+                    {"media/vp8_64x48.webm", "webm_inside.mkv"},
+                    {"media/mpeg4_64x48.3gp", "plain"}});
   const RunResult run =
       box.Run({box.work(), box.work() + "/plain"}, "y\ny\ny\ny\n");
   EXPECT_EQ(run.exit_code, 0);
@@ -375,22 +373,21 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, f.Line("a.avi", "a" + tag + ".avi") +
                             f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
-  EXPECT_EQ(run.error,
-            "kadotag: " +
-                f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
-                       "名前がすでにこのタグで終わっています") +
-                "kadotag: " +
-                f.Line("c.AVI", "c" + tag + ".avi",
-                       "別のファイルが同じ名前になります") +
-                "kadotag: " +
-                f.Line("c.avi", "c" + tag + ".avi",
-                       "別のファイルが同じ名前になります") +
-                "kadotag: " +
-                f.Line("d.avi", "d" + tag + ".avi",
-                       "新しい名前はすでに使われています") +
-                "kadotag: " + f.w +
-                "/junk.avi: 開けません。AVIファイルではない可能性があります\n"
-                "kadotag: リネーム 2 件、スキップ 4 件、失敗 1 件\n");
+  EXPECT_EQ(run.error, "kadotag: " +
+                           f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
+                                  RowProblemLine(RowProblem::kAlreadyTagged)) +
+                           "kadotag: " +
+                           f.Line("c.AVI", "c" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kSameName)) +
+                           "kadotag: " +
+                           f.Line("c.avi", "c" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kSameName)) +
+                           "kadotag: " +
+                           f.Line("d.avi", "d" + tag + ".avi",
+                                  RowProblemLine(RowProblem::kNameTaken)) +
+                           "kadotag: " + f.w + "/junk.avi: " +
+                           RowProblemLine(RowProblem::kCannotOpen) + "\n" +
+                           SummaryLine(2, 4, 1));
   EXPECT_EQ(box.Files(),
             (Files{"a" + tag + ".avi", "b" + tag + ".avi", "c.AVI", "c.avi",
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
@@ -406,12 +403,11 @@ TEST(ListedBatch, OtherVideosKeepTheirExtension) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             box.work() + "/b.MP4: 40x30 avc1 (H.264) -> b(40x30 H.264).MP4\n");
-  EXPECT_EQ(run.error,
-            "kadotag: " + box.work() +
-                "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
-                "g(64x48 VP9)(64x48 VP9).webm: "
-                "名前がすでにこのタグで終わっています\n"
-                "kadotag: リネーム 1 件、スキップ 1 件、失敗 0 件\n");
+  EXPECT_EQ(run.error, "kadotag: " + box.work() +
+                           "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
+                           "g(64x48 VP9)(64x48 VP9).webm: " +
+                           RowProblemLine(RowProblem::kAlreadyTagged) + "\n" +
+                           SummaryLine(1, 1, 0));
   EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
 }
 
@@ -447,8 +443,10 @@ TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   std::size_t lines = 0;
   for (const char c : run.output) lines += c == '\n';
   EXPECT_EQ(lines, static_cast<std::size_t>(kFolders));
-  EXPECT_EQ(run.output.find("開けません"), std::string::npos) << run.output;
-  EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 100 件、失敗 0 件\n");
+  EXPECT_EQ(run.output.find(RowProblemLine(RowProblem::kCannotOpen)),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.error, SummaryLine(0, 100, 0));
 }
 
 }  // namespace

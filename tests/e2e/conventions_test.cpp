@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -81,21 +82,21 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        "y\ny\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 2 件、スキップ 0 件、失敗 0 件\n",
+       SummaryLine(2, 0, 0),
        {"-n" + kXvid, "a" + kXvid, "junk.avi"}},
       {"a name with a dash spelled ./",
        {"./-n.avi"},
        "y\n",
        0,
        "[question] Kadotag (1/1)\n",
-       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
+       SummaryLine(1, 0, 0),
        {"-n" + kXvid, "a.avi", "junk.avi"}},
       {"cancelled",
        {"a.avi", "./-n.avi"},
        "c\n",
        0,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 0 件、スキップ 2 件、失敗 0 件\n",
+       SummaryLine(0, 2, 0),
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path that names nothing, and the batch goes on",
        {"gone.avi", "a.avi", "bad\x1b[1m"},
@@ -103,15 +104,15 @@ TEST(Conventions, OptionsExitStatusesAndPathsThatNameNothing) {
        1,
        "[question] Kadotag (1/1)\n",
        "kadotag: gone.avi: そのようなファイルやディレクトリはありません\n"
-       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n"
-       "kadotag: リネーム 1 件、スキップ 0 件、失敗 0 件\n",
+       "kadotag: bad\\x1B[1m: そのようなファイルやディレクトリはありません\n" +
+           SummaryLine(1, 0, 0),
        {"-n.avi", "a" + kXvid, "junk.avi"}},
       {"a file that can't be opened",
        {"junk.avi", "a.avi"},
        "n\n",
        1,
        "[question] Kadotag (1/2)\n",
-       "kadotag: リネーム 0 件、スキップ 1 件、失敗 1 件\n",
+       SummaryLine(0, 1, 1),
        {"-n.avi", "a.avi", "junk.avi"}},
       {"a path below a file",
        {"a.avi/x.avi"},
@@ -151,20 +152,27 @@ TEST(Conventions, RenameFailuresAndTheCodecTableDecideTheExitStatus) {
     box.Write("a" + kXvid, "in the way");
     const RunResult run = box.Run({"a.avi"}, "y\n");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.output.find("リネームが出来ませんでした。"),
-              std::string::npos);
+    // The system's reason comes last.
+    EXPECT_NE(run.output.find("[warning] 警告\n" + box.work() +
+                              "/a.avi\n\nリネームが出来ませんでした。\n"
+                              "ファイルが存在します\n\n"),
+              std::string::npos)
+        << run.output;
   }
-  {
+  // Missing, or there but no table to read.
+  for (const bool there : {false, true}) {
     Sandbox box;
     fs::remove(box.codec_table());
+    if (there) fs::create_directory(box.codec_table());
     box.CopyFixture("xvid_64x48.avi", "a.avi");
     const RunResult run = box.Run({"a.avi"}, "y\n");
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.output,
-              "[error] エラー\n"
-              "Codec.txtが見つかりません。終了します。\n\n"
-              "探した場所：\n" +
-                  box.user_codec_table() + "\n" + box.codec_table() + "\n\n");
+              std::string("[error] エラー\n") +
+                  (there ? "Codec.txtを読み込めません。終了します。\n\n"
+                         : "Codec.txtが見つかりません。終了します。\n\n") +
+                  "探した場所：\n" + box.user_codec_table() + "\n" +
+                  box.codec_table() + "\n\n");
     EXPECT_EQ(box.Files(), (Files{"a.avi"}));
   }
 }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -33,13 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::vector<std::string>;
 
-const std::string kOpenFailure =
-    "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります"
-    "。";
-const std::string kRenameFailure = "\n\nリネームが出来ませんでした。";
-// A table that is there but can't be read, as against one that is missing.
-const std::string kTableUnreadable =
-    "[error] エラー\nCodec.txtを読み込めません。終了します。\n\n探した場所：\n";
 const std::string kXvid = "(64x48 XviD MPEG-4).avi";
 
 // How the program is held back. Root passes permission bits, so "unreadable"
@@ -248,6 +242,36 @@ bool ConfinementHolds(const std::string& cwd, const Confinement& confinement,
   return code != 0 && code != kConfinementFailed;
 }
 
+// A FIFO with a writer waiting in its open until some reader opens it: a
+// reader that opens it releases the writer.
+class FifoWriter {
+ public:
+  explicit FifoWriter(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      _exit(fd >= 0 ? 0 : 1);
+    }
+    if (pid_ < 0) throw std::runtime_error("fork");
+    ::usleep(50000);  // time for the writer to reach its open
+  }
+  ~FifoWriter() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+  bool StillWaits() const {
+    int status = 0;
+    return ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 TEST(Faults, AnUnreadableSubfolderIsPassedOverAndItsSiblingsWalked) {
   Sandbox box;
   box.CopyFixture("xvid_64x48.avi", "a/1.avi");
@@ -280,13 +304,12 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
   ASSERT_TRUE(live.Answer("y"));
   EXPECT_EQ(live.Finish(), 1);
-  EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/2.avi" +
-                             kOpenFailure),
-            std::string::npos)
-      << live.output;
-  EXPECT_NE(live.output.find("[warning] 警告\n" + box.work() + "/3.avi" +
-                             kOpenFailure),
-            std::string::npos);
+  for (const char* name : {"/2.avi", "/3.avi"}) {
+    EXPECT_NE(
+        live.output.find(Warning(FileProblem::kCannotOpen, box.work() + name)),
+        std::string::npos)
+        << name << live.output;
+  }
   EXPECT_NE(live.output.find("Kadotag (4/4)"), std::string::npos);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "4" + kXvid}));
   EXPECT_TRUE(fs::is_directory(box.work() + "/3.avi"));
@@ -333,7 +356,10 @@ TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
     ASSERT_TRUE(live.Answer("y"));
     live.Finish();
     EXPECT_EQ(box.Files(), c.after) << c.what;
-    EXPECT_EQ(live.output.find(kRenameFailure) != std::string::npos, c.warned)
+    EXPECT_EQ(
+        live.output.find(Warning(FileProblem::kCannotRename,
+                                 box.work() + "/d/a.avi")) != std::string::npos,
+        c.warned)
         << c.what << live.output;
   }
 }
@@ -349,7 +375,9 @@ TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
   }
   const Outcome run = RunConfined(box, {box.work()}, "y\ny\n", confinement);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find("[warning] 警告\n" + stuck + kRenameFailure),
+  EXPECT_NE(run.output.find(Warning(
+                FileProblem::kCannotRename, stuck,
+                std::make_error_code(std::errc::read_only_file_system))),
             std::string::npos)
       << run.output;
   EXPECT_EQ(ReadFile(stuck), ReadFile(FixturePath("xvid_64x48.avi")));
@@ -364,8 +392,11 @@ TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
   box.CopyFixture("xvid_64x48.avi", "z.avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find("[warning] 警告\n" + path + kRenameFailure),
-            std::string::npos);
+  EXPECT_NE(run.output.find(
+                Warning(FileProblem::kCannotRename, path,
+                        std::make_error_code(std::errc::filename_too_long))),
+            std::string::npos)
+      << run.output;
   EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
 }
 
@@ -428,8 +459,11 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
   const RunResult run = box.Run({box.work() + "/in", fifo, device}, "y\n");
   ASSERT_NE(run.exit_code, -2) << "hung";
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos);
-  EXPECT_NE(run.output.find(device + kOpenFailure), std::string::npos);
+  for (const std::string& path : {fifo, device}) {
+    EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, path)),
+              std::string::npos)
+        << path << run.output;
+  }
   EXPECT_EQ(box.Files(),
             (Files{"in/pipe.avi", "in/real" + kXvid, "in/zero.avi"}));
 }
@@ -437,22 +471,12 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
 TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
   Sandbox box;
   const std::string fifo = box.work() + "/pipe.avi";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // The writer waits in its open until some reader opens the FIFO.
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    _exit(fd >= 0 ? 0 : 1);
-  }
-  ASSERT_GT(writer, 0);
-  ::usleep(50000);  // time for the writer to reach its open
+  const FifoWriter writer(fifo);
   const RunResult run = box.Run({box.work(), fifo}, "");
-  EXPECT_NE(run.output.find(fifo + kOpenFailure), std::string::npos)
+  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, fifo)),
+            std::string::npos)
       << run.output;
-  int status = 0;
-  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(writer.StillWaits()) << "writer released";
 }
 
 TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
@@ -460,28 +484,23 @@ TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
   box.CopyFixture("xvid_64x48.avi", "a.avi");
   const std::string table = box.user_codec_table();
   fs::create_directories(box.config() + "/kadotag");
-  ASSERT_EQ(::mkfifo(table.c_str(), 0600), 0);
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    const int fd = ::open(table.c_str(), O_WRONLY);
-    _exit(fd >= 0 ? 0 : 1);
+  RunResult run;
+  {
+    const FifoWriter writer(table);
+    run = box.Run({box.work()}, "y\n");
+    ::usleep(50000);  // time for a released writer to end
+    EXPECT_TRUE(writer.StillWaits()) << "writer released";
   }
-  ASSERT_GT(writer, 0);
-  ::usleep(50000);  // time for the writer to reach its open
-  RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output.find(kTableUnreadable + table), 0u) << run.output;
-  ::usleep(50000);  // time for a released writer to end
-  int status = 0;
-  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "writer released";
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(run.output, CodecTableError(TableProblem::kUnreadable,
+                                        {table, box.codec_table()}));
 
   fs::remove(table);
   fs::create_symlink("/dev/zero", table);
   run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output.find(kTableUnreadable + table), 0u) << run.output;
+  EXPECT_EQ(run.output, CodecTableError(TableProblem::kUnreadable,
+                                        {table, box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"a.avi"}));
 }
 
@@ -600,7 +619,9 @@ TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
   // A text past 64 MiB is no table any real use makes: the table error.
   box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
   run = box.Run({box.work()}, "y\n");
-  EXPECT_NE(run.output.find(kTableUnreadable), std::string::npos) << run.output;
+  EXPECT_EQ(run.output,
+            CodecTableError(TableProblem::kUnreadable,
+                            {box.user_codec_table(), box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"x.avi"}));
 }
 
@@ -628,7 +649,9 @@ TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
     box.CopyFixture("xvid_64x48.avi", "x.avi");
     const Outcome run = RunConfined(box, {box.work()}, "y\n", confinement);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.output.substr(0, kTableUnreadable.size()), kTableUnreadable);
+    EXPECT_EQ(run.output,
+              CodecTableError(TableProblem::kUnreadable,
+                              {box.user_codec_table(), box.codec_table()}));
     EXPECT_EQ(box.Files(), (Files{"x.avi"}));
   }
 }
@@ -648,11 +671,17 @@ TEST(Faults, TruncatedAndCorruptAviFilesAreWarnedAboutAndTheBatchGoesOn) {
   box.Write("zz_last.avi", real);
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(Count(run.output, kOpenFailure), 7u) << run.output;
-  EXPECT_EQ(box.Files(),
-            (Files{"cut_at_512.avi", "cut_at_64.avi", "empty.avi",
-                   "lying_hdrl.avi", "movi_first.avi", "short_strf.avi",
-                   "truncated.avi", "zz_last" + kXvid}));
+  const Files bad{"cut_at_512.avi", "cut_at_64.avi",  "empty.avi",
+                  "lying_hdrl.avi", "movi_first.avi", "short_strf.avi",
+                  "truncated.avi"};
+  std::string warnings;
+  for (const std::string& name : bad) {
+    warnings += Warning(FileProblem::kCannotOpen, box.work() + "/" + name);
+  }
+  EXPECT_EQ(run.output.substr(0, warnings.size()), warnings);
+  Files after = bad;
+  after.push_back("zz_last" + kXvid);
+  EXPECT_EQ(box.Files(), after);
 }
 
 TEST(Faults,

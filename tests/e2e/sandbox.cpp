@@ -90,6 +90,12 @@ std::string Sandbox::CopyFixture(std::string_view fixture,
   return Write(relative, ReadFile(FixturePath(fixture)));
 }
 
+void Sandbox::CopyFixtures(
+    const std::vector<std::pair<std::string_view, std::string_view>>& tree)
+    const {
+  for (const auto& [fixture, relative] : tree) CopyFixture(fixture, relative);
+}
+
 std::string Sandbox::MakeFolder(std::string_view relative) const {
   const std::string path = work() + "/" + std::string(relative);
   fs::create_directories(path);

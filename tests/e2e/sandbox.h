@@ -50,6 +50,10 @@ class Sandbox {
   std::string CopyFixture(std::string_view fixture,
                           std::string_view relative) const;
   std::string MakeFolder(std::string_view relative) const;
+  // A tree of fixtures: each (fixture, relative path) copied in turn.
+  void CopyFixtures(
+      const std::vector<std::pair<std::string_view, std::string_view>>& tree)
+      const;
 
   // Every file and link below work(), relative to it, sorted by bytes.
   std::vector<std::string> Files() const;

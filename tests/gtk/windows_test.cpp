@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
+#include "platform/text.h"
 
 namespace kadotag::frontend {
 namespace {
@@ -37,6 +39,13 @@ int AddedGlyphs(GtkLabel* label) {
   } while (pango_layout_iter_next_run(lines));
   pango_layout_iter_free(lines);
   return added;
+}
+
+TEST(TabsEscaped, ShowsTabsAsEscapesThatNoNameCanImitate) {
+  using platform::ForDisplay;
+  EXPECT_EQ(TabsEscaped(ForDisplay("a\tb\tc")), "a\\tb\\tc");
+  EXPECT_EQ(TabsEscaped(ForDisplay("a\\tb")), "a\\\\tb");
+  EXPECT_EQ(TabsEscaped("line\n\t"), "line\n\\t");
 }
 
 TEST(MessageBox, LongNamesWrapWithoutAddedHyphens) {

@@ -1,8 +1,8 @@
-#include "platform/linux/options.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 
-namespace kadotag::platform {
+namespace kadotag {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -97,4 +97,4 @@ TEST(ParseOptions, TakesOnlyTheProgramsOwnWaysAndTheLastOneCounts) {
 }
 
 }  // namespace
-}  // namespace kadotag::platform
+}  // namespace kadotag

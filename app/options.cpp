@@ -1,9 +1,9 @@
-#include "platform/linux/options.h"
+#include "app/options.h"
 
 #include <optional>
 #include <string_view>
 
-namespace kadotag::platform {
+namespace kadotag {
 namespace {
 
 // "--he" stands for "--help" as long as no other option starts so.
@@ -60,4 +60,4 @@ Options ParseOptions(const std::vector<std::string>& arguments, unsigned ways) {
   return options;
 }
 
-}  // namespace kadotag::platform
+}  // namespace kadotag

@@ -1,12 +1,12 @@
-// The options of the Linux programs, read from their arguments.
+// The options of the programs that read options, from their arguments.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/conventions.h"
+#include "app/batch_way.h"
 
-namespace kadotag::platform {
+namespace kadotag {
 
 struct Options {
   enum class Request { kRun, kHelp, kVersion, kUndo, kUsageError };
@@ -26,4 +26,4 @@ struct Options {
 // error whose wrong argument is the first path, and it can't be a dry run.
 Options ParseOptions(const std::vector<std::string>& arguments, unsigned ways);
 
-}  // namespace kadotag::platform
+}  // namespace kadotag

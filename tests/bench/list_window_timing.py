@@ -1,0 +1,116 @@
+"""The list window of kadotag-gtk filling on one tree, against the first
+question of the question-per-file way, rounds in turn so load from
+elsewhere falls on all alike. Per kadotag-gtk build: time to the first row
+(list_timing preloaded), to the list whole, the longest and the 99th
+percentile gap of the main loop while it fills (as timed, and less the time its
+thread waited for a CPU, which load from elsewhere causes), and peak RSS
+once whole;
+the first question of `kadotag TREE` (its first line) and the first box of
+`kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
+all rounds too.
+
+Usage (under tests/gtk/session.sh):
+  list_window_timing.py TOOLS TREE RUNS NAME=BUILD_DIR...
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+tools, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+builds = [arg.split("=", 1) for arg in sys.argv[4:]]
+shim = os.path.abspath(os.path.join(tools, "liblist_timing.so"))
+harness = os.path.join(tools, "dialog_startup")
+quiet = dict(os.environ, NO_AT_BRIDGE="1")
+
+
+def list_window(build):
+    with tempfile.TemporaryDirectory() as work:
+        report = os.path.join(work, "report")
+        env = dict(quiet, LD_PRELOAD=shim, KADOTAG_BENCH_REPORT=report,
+                   KADOTAG_BENCH_T0=str(time.monotonic_ns()))
+        p = subprocess.Popen([os.path.join(build, "kadotag-gtk"), tree],
+                             env=env, stderr=subprocess.DEVNULL)
+        while not os.path.exists(report) or os.path.getsize(report) == 0:
+            if p.poll() is not None:
+                raise SystemExit(f"kadotag-gtk ended ({p.returncode})")
+            time.sleep(0.05)
+        time.sleep(0.05)
+        with open(f"/proc/{p.pid}/status") as status:
+            hwm = next(int(l.split()[1]) for l in status
+                       if l.startswith("VmHWM"))
+        p.kill()
+        p.wait()
+        head, _, long_gaps = open(report).read().partition("\n")
+        (first, drawn, whole, rows, worst, p99, _, own_worst, own_p99,
+         before_first, cpu) = head.split()
+        long_gaps_at.setdefault(build, []).append(long_gaps.split())
+        return {"first row ms": float(first), "first row drawn ms": float(drawn),
+                "list whole s": float(whole) / 1e3,
+                "CPU by then s": float(cpu) / 1e3,
+                "rows": int(rows), "worst gap ms": float(worst),
+                "p99 gap ms": float(p99),
+                "worst gap less CPU wait ms": float(own_worst),
+                "p99 gap less CPU wait ms": float(own_p99),
+                "gap ended by the first row ms": float(before_first),
+                "peak RSS MB": hwm / 1024}
+
+
+def first_question(build):
+    start = time.monotonic()
+    p = subprocess.Popen([os.path.join(build, "kadotag"), tree],
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    p.stdout.readline()
+    took = (time.monotonic() - start) * 1e3
+    p.kill()
+    p.wait()
+    return {"first question ms": took}
+
+
+def first_box(build):
+    out = subprocess.run([harness, os.path.join(build, "kadotag-gtk"),
+                          "--one-by-one", tree], env=quiet,
+                         capture_output=True, check=True, timeout=300)
+    return {"first box ms": float(out.stdout.split()[0])}
+
+
+figures = {}
+long_gaps_at = {}
+for i in range(runs):
+    for name, build in builds:
+        for measure in (list_window, first_question, first_box):
+            for key, value in measure(build).items():
+                figures.setdefault((name, key), []).append(value)
+
+# The terminal program's peaks on the same tree, once: memory varies
+# little from run to run.
+for name, build in builds:
+    for label, args, stdin in (("kadotag -n", ["-n"], subprocess.DEVNULL),
+                               ("kadotag, every question No", [], None)):
+        answers = subprocess.Popen(["yes", "n"], stdout=subprocess.PIPE)
+        out = subprocess.run(
+            ["/usr/bin/time", "-f", "%M", os.path.join(build, "kadotag")]
+            + args + [tree], stdin=stdin or answers.stdout,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        answers.kill()
+        answers.wait()
+        kb = int(out.stderr.split()[-1])
+        figures[name, f"peak RSS MB, {label}"] = [kb / 1024]
+
+print(f"{tree}, {runs} rounds, in turn; medians (worst of all rounds)")
+for (name, key), values in figures.items():
+    worst = f" ({max(values):.1f})" if "gap" in key else ""
+    print(f"  {name:24} {key:38} {statistics.median(values):9.1f}{worst}")
+for name, build in builds:
+    print(f"  {name}: gaps over 50 ms (ending at ms from the first row), "
+          "each round: " + "; ".join(
+              f"{len(r)}" + (f" ({' '.join(r[:8])}{' ...' if len(r) > 8 else ''})"
+                             if r else "") for r in long_gaps_at[build]))
+for name, _ in builds:
+    gtk = statistics.median(figures[name, "peak RSS MB"])
+    for label in ("kadotag -n", "kadotag, every question No"):
+        print(f"  {name:24} kadotag-gtk / {label} peak RSS: "
+              f"{gtk / figures[name, f'peak RSS MB, {label}'][0]:.2f}")

@@ -1,0 +1,34 @@
+// The terminal program's boxes as the program itself words them, in the
+// sandbox's language: a test names the kind of box and its path, and the
+// sentence comes from the front end's own texts.
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "rename/file_questions.h"
+#include "rename/listed_file.h"
+
+namespace kadotag::e2e {
+
+// The warning about path, as the terminal shows it. For a failed rename,
+// reason is the system's (none: the file changed since it was shown).
+std::string Warning(FileProblem problem, const std::string& path,
+                    std::error_code reason = {});
+
+enum class TableProblem { kMissing, kUnreadable };
+
+// The error that ends a run without a codec table, with the places looked
+// at in their order.
+std::string CodecTableError(TableProblem problem,
+                            const std::vector<std::string>& places);
+
+// Why a row of a listed batch can't be renamed, as its line says.
+std::string RowProblemLine(RowProblem problem);
+
+// The line on standard error that ends a run which renamed or skipped
+// files.
+std::string SummaryLine(int renamed, int skipped, int failed);
+
+}  // namespace kadotag::e2e
