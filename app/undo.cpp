@@ -24,8 +24,7 @@ bool Readable(const LastBatch& batch, FrontEnd& front_end) {
 // or why it can't be; then those chosen (with choose false: all that can
 // be) taken back.
 Outcome UndoListed(const LastBatch& batch, ReversalList& list,
-                             FrontEnd& front_end, RenameJournal& journal,
-                             bool choose) {
+                   FrontEnd& front_end, RenameJournal& journal, bool choose) {
   const std::vector<Reversal>& reversals = batch.reversals;
   const int count = static_cast<int>(reversals.size());
   UndoSummary summary;
@@ -58,14 +57,13 @@ Outcome UndoListed(const LastBatch& batch, ReversalList& list,
   journal.EndBatch();
   summary.left = count - summary.taken_back - summary.failed;
   list.FinishUndo(summary);
-  return summary.failed > 0 ? Outcome::kFileFailed
-                            : Outcome::kDone;
+  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
 }
 
 // Each rename offered on its own (with way kYes, taken back without a
 // question); those that can't be taken back are warned about.
 Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
-                            RenameJournal& journal, BatchWay way) {
+                  RenameJournal& journal, BatchWay way) {
   Outcome outcome = Outcome::kDone;
   const int count = static_cast<int>(batch.reversals.size());
   int position = 0;
@@ -76,9 +74,8 @@ Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
       outcome = Outcome::kFileFailed;
       continue;
     }
-    const Answer answer = way == BatchWay::kYes
-                              ? Answer::kYes
-                              : front_end.AskReversal(proposal);
+    const Answer answer =
+        way == BatchWay::kYes ? Answer::kYes : front_end.AskReversal(proposal);
     if (answer == Answer::kCancel) {
       front_end.ShowStopped();
       break;
@@ -102,7 +99,7 @@ Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
 }  // namespace
 
 Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
-                                BatchWay way) {
+                      BatchWay way) {
   const LastBatch last = journal.ReadBatch();
   if (!Readable(last, front_end)) return Outcome::kFileFailed;
   if (last.reversals.empty()) {
@@ -111,14 +108,13 @@ Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
   }
   if (const std::unique_ptr<ReversalList> list =
           front_end.StartReversalList(way)) {
-    return UndoListed(last, *list, front_end, journal,
-                      way != BatchWay::kYes);
+    return UndoListed(last, *list, front_end, journal, way != BatchWay::kYes);
   }
   return UndoAsked(last, front_end, journal, way);
 }
 
 Outcome UndoBatch(const std::string& batch, ReversalList& list,
-                            FrontEnd& front_end, RenameJournal& journal) {
+                  FrontEnd& front_end, RenameJournal& journal) {
   const LastBatch read = journal.ReadBatch(batch);
   if (!Readable(read, front_end)) {
     list.FinishUndo({});

@@ -15,14 +15,13 @@ namespace kadotag {
 // is free. Those that can't be taken back are shown with their reason.
 // way kYes takes back each one that can be without a question. Where the
 // front end has a list for it, the renames are shown there at once.
-Outcome UndoLastBatch(
-    FrontEnd& front_end, RenameJournal& journal,
-    BatchWay way = BatchWay::kUsual);
+Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                      BatchWay way = BatchWay::kUsual);
 
 // Takes back the recorded batch (the id its EndBatch told), each rename
 // that can be, without a question, showing each in list: the undo of a
 // batch the list has just shown.
 Outcome UndoBatch(const std::string& batch, ReversalList& list,
-                            FrontEnd& front_end, RenameJournal& journal);
+                  FrontEnd& front_end, RenameJournal& journal);
 
 }  // namespace kadotag
