@@ -77,9 +77,14 @@ void BoxFrontEnd::ShowCodecTableError(const std::vector<std::string>& places,
   ShowBox(box.kind, box.text, box.caption);
 }
 
+Box BoxFrontEnd::StoppedBox() const {
+  return {BoxKind::kWarning, platform::Translate("Processing was stopped."),
+          platform::Translate("Report")};
+}
+
 void BoxFrontEnd::ShowStopped() {
-  ShowBox(BoxKind::kWarning, platform::Translate("Processing was stopped."),
-          platform::Translate("Report"));
+  const Box box = StoppedBox();
+  ShowBox(box.kind, box.text, box.caption);
 }
 
 }  // namespace kadotag

@@ -38,11 +38,13 @@ class BoxFrontEnd : public FrontEnd {
                            std::error_code reason) override;
   void ShowStopped() override;
 
-  // The boxes of Warn and ShowCodecTableError, as this program words them.
+  // The boxes of Warn, ShowCodecTableError and ShowStopped, as this program
+  // words them.
   Box WarningBox(const std::string& path, FileProblem problem,
                  std::error_code reason) const;
   Box CodecTableErrorBox(const std::vector<std::string>& places,
                          std::error_code reason) const;
+  Box StoppedBox() const;
 
  protected:
   // Shows one modal box. A question answers as the user chose, or No when

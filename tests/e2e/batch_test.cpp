@@ -15,20 +15,17 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-std::string Proposal(const std::string& path, int position, int count,
-                     const std::string& information,
-                     const std::string& new_name) {
-  return "[question] Kadotag (" + std::to_string(position) + "/" +
-         std::to_string(count) + ")\n" + path + "\n\n" + information + "\n\n" +
-         new_name + "\n\n上記のファイル名に、リネームしますか？\n" +
-         kQuestionPrompt + "\n";
+// The question about a file read as width x height of fourcc.
+std::string Asked(const std::string& path, int position, int count, int width,
+                  int height, const std::string& fourcc,
+                  const std::string& codec, const std::string& new_name) {
+  return Question(
+      {path, width, height, fourcc, codec, new_name, position, count});
 }
 
 std::string OpenWarning(const std::string& path) {
   return Warning(FileProblem::kCannotOpen, path);
 }
-
-const std::string kAbortBox = "[warning] 報告\n処理を中止しました。\n\n";
 
 TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
   Sandbox box;
@@ -76,15 +73,12 @@ TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
   EXPECT_EQ(run.exit_code, 0);
   const std::string w = box.work();
   EXPECT_EQ(run.output,
-            Proposal(w + "/A.AVI", 1, 3,
-                     "画面サイズ：48 x 32 ／ Codec：MJPG (Motion JPEG)",
-                     "A(48x32 Motion JPEG).avi") +
-                Proposal(w + "/b.avi", 2, 3,
-                         "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)",
-                         "b(64x48 XviD MPEG-4).avi") +
-                Proposal(w + "/sub/deeper/c.Avi", 3, 3,
-                         "画面サイズ：32 x 24 ／ Codec： (Uncompressed RGB)",
-                         "c(32x24 Uncompressed RGB).avi"));
+            Asked(w + "/A.AVI", 1, 3, 48, 32, "MJPG", "Motion JPEG",
+                  "A(48x32 Motion JPEG).avi") +
+                Asked(w + "/b.avi", 2, 3, 64, 48, "XVID", "XviD MPEG-4",
+                      "b(64x48 XviD MPEG-4).avi") +
+                Asked(w + "/sub/deeper/c.Avi", 3, 3, 32, 24, "",
+                      "Uncompressed RGB", "c(32x24 Uncompressed RGB).avi"));
   EXPECT_EQ(box.Files(),
             (Files{"A(48x32 Motion JPEG).avi", "b(64x48 XviD MPEG-4).avi",
                    "sub/deeper/c(32x24 Uncompressed RGB).avi",
@@ -103,10 +97,10 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
             "kadotag: nothing-here.avi: "
             "そのようなファイルやディレクトリはありません\n" +
                 SummaryLine(0, 2, 0));
-  const std::string info = "画面サイズ：64 x 48 ／ Codec：XVID (XviD MPEG-4)";
-  EXPECT_EQ(run.output,
-            Proposal(a, 1, 2, info, "a(64x48 XviD MPEG-4).avi") +
-                Proposal(b, 2, 2, info, "b(64x48 XviD MPEG-4).avi"));
+  EXPECT_EQ(run.output, Asked(a, 1, 2, 64, 48, "XVID", "XviD MPEG-4",
+                              "a(64x48 XviD MPEG-4).avi") +
+                            Asked(b, 2, 2, 64, 48, "XVID", "XviD MPEG-4",
+                                  "b(64x48 XviD MPEG-4).avi"));
   EXPECT_EQ(box.Files(), (Files{"a.mpg", "b.avi"}));
 }
 
@@ -119,7 +113,8 @@ TEST(Batch, CancelStopsTheBatchAndKeepsEarlierRenames) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.output.find("Kadotag (2/3)"), std::string::npos);
   EXPECT_EQ(run.output.find("Kadotag (3/3)"), std::string::npos);
-  EXPECT_EQ(run.output.substr(run.output.size() - kAbortBox.size()), kAbortBox);
+  const std::string stopped = Stopped();
+  EXPECT_EQ(run.output.substr(run.output.size() - stopped.size()), stopped);
   EXPECT_EQ(box.Files(), (Files{"1(64x48 XviD MPEG-4).avi", "2.avi", "3.avi"}));
 }
 
@@ -211,22 +206,24 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
   const struct {
     const char* fixture;
     const char* name;
-    const char* information;
+    int width, height;
+    const char* fourcc;
+    const char* codec;
     const char* new_name;
   } cases[] = {
-      {"xvid_64x48.avi", "a.AVI", "64 x 48 ／ Codec：XVID (XviD MPEG-4)",
+      {"xvid_64x48.avi", "a.AVI", 64, 48, "XVID", "XviD MPEG-4",
        "a(64x48 XviD MPEG-4).avi"},
-      {"media/h264_40x30.mp4", "b.MP4", "40 x 30 ／ Codec：avc1 (H.264)",
+      {"media/h264_40x30.mp4", "b.MP4", 40, 30, "avc1", "H.264",
        "b(40x30 H.264).MP4"},
-      {"media/h264_moov_last_64x48.mp4", "c.m4v",
-       "64 x 48 ／ Codec：avc1 (H.264)", "c(64x48 H.264).m4v"},
-      {"media/hevc_hvc1_64x48.mov", "d.Mov", "64 x 48 ／ Codec：hvc1 (H.265)",
+      {"media/h264_moov_last_64x48.mp4", "c.m4v", 64, 48, "avc1", "H.264",
+       "c(64x48 H.264).m4v"},
+      {"media/hevc_hvc1_64x48.mov", "d.Mov", 64, 48, "hvc1", "H.265",
        "d(64x48 H.265).Mov"},
-      {"media/h264_unknown_size_64x48.mkv", "e.mkv",
-       "64 x 48 ／ Codec：V_MPEG4/ISO/AVC (H.264)", "e(64x48 H.264).mkv"},
-      {"media/msmpeg4v2_vfw_64x48.mkv", "f.mkv",
-       "64 x 48 ／ Codec：MP42 (MS MPEG-4 V2)", "f(64x48 MS MPEG-4 V2).mkv"},
-      {"media/vp9_64x48.webm", "g.webm", "64 x 48 ／ Codec：V_VP9 (VP9)",
+      {"media/h264_unknown_size_64x48.mkv", "e.mkv", 64, 48, "V_MPEG4/ISO/AVC",
+       "H.264", "e(64x48 H.264).mkv"},
+      {"media/msmpeg4v2_vfw_64x48.mkv", "f.mkv", 64, 48, "MP42", "MS MPEG-4 V2",
+       "f(64x48 MS MPEG-4 V2).mkv"},
+      {"media/vp9_64x48.webm", "g.webm", 64, 48, "V_VP9", "VP9",
        "g(64x48 VP9).webm"},
   };
   std::string expected;
@@ -234,9 +231,8 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
   int position = 0;
   for (const auto& c : cases) {
     const std::string path = box.CopyFixture(c.fixture, c.name);
-    expected +=
-        Proposal(path, ++position, std::size(cases),
-                 std::string("画面サイズ：") + c.information, c.new_name);
+    expected += Asked(path, ++position, std::size(cases), c.width, c.height,
+                      c.fourcc, c.codec, c.new_name);
     renamed.push_back(c.new_name);
   }
   // Not collected from a folder, though read when named.

@@ -4,6 +4,7 @@
 
 #include "frontend/list_texts.h"
 #include "frontend/terminal/terminal_front_end.h"
+#include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
 namespace {
@@ -45,6 +46,15 @@ std::string CodecTableError(TableProblem problem,
   return Shown(
       FrontEnd().CodecTableErrorBox(places, std::make_error_code(reason)));
 }
+
+std::string Question(const Proposal& proposal) {
+  UseSandboxLanguage();
+  return frontend::TerminalBoxText(BoxKind::kQuestion, QuestionText(proposal),
+                                   QuestionCaption(proposal)) +
+         kQuestionPrompt + "\n";
+}
+
+std::string Stopped() { return Shown(FrontEnd().StoppedBox()); }
 
 std::string RowProblemLine(RowProblem problem) {
   UseSandboxLanguage();

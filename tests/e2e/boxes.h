@@ -24,6 +24,12 @@ enum class TableProblem { kMissing, kUnreadable };
 std::string CodecTableError(TableProblem problem,
                             const std::vector<std::string>& places);
 
+// The question about one proposal, its prompt and the answer's line end.
+std::string Question(const Proposal& proposal);
+
+// The report that the user stopped the batch.
+std::string Stopped();
+
 // Why a row of a listed batch can't be renamed, as its line says.
 std::string RowProblemLine(RowProblem problem);
 

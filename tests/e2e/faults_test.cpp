@@ -729,7 +729,7 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   EXPECT_EQ(live.Finish(), 0);
   // Each later box is shown, fails, and nothing more is renamed.
   EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
-  EXPECT_EQ(live.output.find("処理を中止しました。"), std::string::npos);
+  EXPECT_EQ(live.output.find(Stopped()), std::string::npos);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }
 
