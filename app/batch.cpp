@@ -104,6 +104,7 @@ Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
     return Outcome::kDone;
   }
   BatchPlan plan(syntax, codec_table);
+  plan.Reserve(work_list.Count());
   auto next = work_list.begin();
   platform::VideoProbe probe([&]() -> std::optional<std::string> {
     if (next == work_list.end()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "rename/batch_plan.h"
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "rename/proposal.h"
@@ -17,27 +19,36 @@ bool EndsWith(std::string_view text, std::string_view end) {
 BatchPlan::BatchPlan(const PathSyntax& syntax, const CodecTable& table)
     : syntax_(syntax), table_(table) {}
 
+std::string BatchPlan::CodecName(const PlannedFile& row) const {
+  return NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.codec));
+}
+
+std::string BatchPlan::NewName(const PlannedFile& row) const {
+  return NewFileName(syntax_, row.path(), row.facts.width, row.facts.height,
+                     CodecName(row),
+                     row.facts.container == platform::VideoContainer::kAvi);
+}
+
+std::string BatchPlan::Target(const PlannedFile& row) const {
+  return TargetPath(syntax_, row.path(), NewName(row));
+}
+
 void BatchPlan::Propose(PlannedFile& row) const {
-  if (!row.pin || !row.facts_read) {
+  if (!row.pin) {
     row.problem = RowProblem::kCannotOpen;
     return;
   }
-  row.codec_name =
-      NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.codec));
-  row.new_name = NewFileName(
-      syntax_, row.path, row.facts.width, row.facts.height, row.codec_name,
-      row.facts.container == platform::VideoContainer::kAvi);
-
+  const std::string new_name = NewName(row);
   const std::string_view base =
-      BaseName(syntax_, FileNamePart(syntax_, row.path));
+      BaseName(syntax_, FileNamePart(syntax_, row.path()));
   const std::string tag =
-      NameTag(row.facts.width, row.facts.height, row.codec_name);
+      NameTag(row.facts.width, row.facts.height, CodecName(row));
   const auto limit = platform::NameLengthLimit(*row.pin);
   if (EndsWith(base, tag)) {
     row.problem = RowProblem::kAlreadyTagged;
-  } else if (limit && row.new_name.size() > *limit) {
+  } else if (limit && new_name.size() > *limit) {
     row.problem = RowProblem::kNameTooLong;
-  } else if (platform::NameTaken(*row.pin, row.new_name)) {
+  } else if (platform::NameTaken(*row.pin, new_name)) {
     row.problem = RowProblem::kNameTaken;
   }
 }
@@ -45,21 +56,29 @@ void BatchPlan::Propose(PlannedFile& row) const {
 std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   const std::size_t index = rows_.size();
   PlannedFile row;
-  row.path = std::move(file.path);
-  row.pin = std::move(file.pinned);
-  row.facts_read = static_cast<bool>(file.facts);
-  if (file.facts) row.facts = std::move(*file.facts);
+  if (file.pinned && file.facts) {
+    row.pin = std::move(file.pinned);
+    row.facts = std::move(*file.facts);
+  } else {
+    row.unpinned_path = std::move(file.path);
+  }
   Propose(row);
   std::vector<std::size_t> changed{index};
   if (row.problem == RowProblem::kNone) {
-    const auto [first, inserted] =
-        targets_.emplace(TargetPath(syntax_, row.path, row.new_name), index);
-    if (!inserted) {
+    const std::string target = Target(row);
+    const std::size_t hash = std::hash<std::string>()(target);
+    const auto [first, end] = targets_.equal_range(hash);
+    const auto same = std::find_if(first, end, [&](const auto& entry) {
+      return Target(rows_[entry.second]) == target;
+    });
+    if (same == end) {
+      targets_.emplace(hash, static_cast<uint32_t>(index));
+    } else {
       row.problem = RowProblem::kSameName;
-      PlannedFile& other = rows_[first->second];
+      PlannedFile& other = rows_[same->second];
       if (other.problem == RowProblem::kNone) {
         other.problem = RowProblem::kSameName;
-        changed.push_back(first->second);
+        changed.push_back(same->second);
       }
     }
   }
@@ -70,12 +89,16 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
 ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   const PlannedFile& row = rows_[index];
   ListedFile listed;
-  listed.proposal.path = row.path;
+  listed.proposal.path = row.path();
   listed.proposal.width = row.facts.width;
   listed.proposal.height = row.facts.height;
   listed.proposal.fourcc = row.facts.codec;
-  listed.proposal.codec_name = row.codec_name;
-  listed.proposal.new_name = row.new_name;
+  if (row.pin) {
+    listed_codec_name_ = CodecName(row);
+    listed_new_name_ = NewName(row);
+    listed.proposal.codec_name = listed_codec_name_;
+    listed.proposal.new_name = listed_new_name_;
+  }
   listed.proposal.position = static_cast<int>(index) + 1;
   listed.proposal.count = count;
   listed.problem = row.problem;
@@ -87,7 +110,7 @@ RenameOutcome BatchPlan::Rename(std::size_t index,
   const PlannedFile& row = rows_[index];
   RenameOutcome outcome;
   if (row.problem != RowProblem::kNone || !row.pin) return outcome;
-  const std::string target = TargetPath(syntax_, row.path, row.new_name);
+  const std::string target = Target(row);
   if (journal) journal->Intent(*row.pin, target);
   const ErrorOr<Done> renamed = platform::RenameNoReplace(*row.pin, target);
   if (journal) journal->Outcome(static_cast<bool>(renamed));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,21 +18,25 @@
 
 namespace kadotag {
 
+// A row keeps only what its new name is made from: a whole batch is listed
+// at once, and the name is made again whenever it is needed.
 struct PlannedFile {
-  std::string path;
   // Held from the probe to the rename, so a file changed on disk meanwhile
-  // is refused.
+  // is refused; it carries the path.
   std::optional<platform::PinnedFile> pin;
-  platform::VideoFacts facts;
-  bool facts_read = false;
-  std::string codec_name;  // as it goes into the new name
-  std::string new_name;
+  std::string unpinned_path;   // the path of a file that could not be pinned
+  platform::VideoFacts facts;  // where pinned
   RowProblem problem = RowProblem::kNone;
+
+  const std::string& path() const { return pin ? pin->path() : unpinned_path; }
 };
 
 class BatchPlan {
  public:
   BatchPlan(const PathSyntax& syntax, const CodecTable& table);
+
+  // Room for the rows of a batch of count files, made at once.
+  void Reserve(std::size_t count) { rows_.reserve(count); }
 
   // Adds the row of a probed file. Returns the rows whose problem changed by
   // it: the new row's own index first, then any earlier row that would now
@@ -41,6 +46,7 @@ class BatchPlan {
   const std::vector<PlannedFile>& rows() const { return rows_; }
 
   // The row as the front end shows it; count 0 while files are still added.
+  // Its codec name and new name last until the next call.
   ListedFile Listed(std::size_t index, int count) const;
 
   // Renames the row's file to its new name; the reason of a failure is the
@@ -50,12 +56,19 @@ class BatchPlan {
 
  private:
   void Propose(PlannedFile& row) const;
+  std::string CodecName(const PlannedFile& row) const;
+  std::string NewName(const PlannedFile& row) const;
+  std::string Target(const PlannedFile& row) const;
 
   const PathSyntax& syntax_;
   const CodecTable& table_;
   std::vector<PlannedFile> rows_;
-  // Each new path's first row.
-  std::unordered_map<std::string, std::size_t> targets_;
+  // The rows that can be renamed, by their new path's hash: the first row
+  // of each new path.
+  std::unordered_multimap<std::size_t, uint32_t> targets_;
+  // The names of the row listed last, made again for it.
+  mutable std::string listed_codec_name_;
+  mutable std::string listed_new_name_;
 };
 
 }  // namespace kadotag

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/linux/batched_probe.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/video.h"
 
@@ -66,6 +67,15 @@ class WaitingWriter {
   std::atomic<bool> released_{false};
   std::thread thread_;
 };
+
+void ExpectBatchedRefuses(IoWay way, const std::string& path) {
+  BatchedProbe probe(way);
+  probe.Add(path);
+  probe.Finish();
+  const auto file = probe.Next();
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->facts || file->pinned);
+}
 
 class FileSystemTest : public ::testing::Test {
  protected:
@@ -311,6 +321,10 @@ TEST_F(FileSystemTest, AFifoIsNeverOpenedNotEvenToBeRefused) {
          fs::rename(root_ + "/q.avi", root_ + "/p.avi");
          EXPECT_FALSE(VideoReader().Facts(*pinned));
        }},
+      {"batched probe, io_uring",
+       [&] { ExpectBatchedRefuses(IoWay::kRing, fifo); }},
+      {"batched probe, plain",
+       [&] { ExpectBatchedRefuses(IoWay::kPlain, fifo); }},
   };
   for (const auto& [what, attempt] : tries) {
     const WaitingWriter writer(fifo);

@@ -239,9 +239,9 @@ void JournalFile::Intent(const PinnedFile& file, const std::string& to) {
   entry.time = Now();
   entry.device = pinned.device;
   entry.inode = pinned.inode;
-  entry.born = Born(pinned.folder->get(), pinned.name.c_str());
-  entry.folder = pinned.path.substr(0, pinned.path.size() - pinned.name.size());
-  entry.old_name = pinned.name;
+  entry.born = Born(pinned.folder->get(), pinned.name());
+  entry.folder = pinned.path.substr(0, pinned.name_at);
+  entry.old_name = pinned.name();
   entry.new_name = to.substr(to.rfind('/') + 1);
   Append(IntentLine(batch_.id, entry));
 }
@@ -388,7 +388,7 @@ ReversalOutcome JournalFile::Reverse(const Reversal& reversal) {
   const std::string to = rename.folder + rename.old_name;
   const ErrorOr<PinnedFile> pin = PinnedFile::Pin(from);
   const auto born = [&] {
-    return Born(pin->impl().folder->get(), pin->impl().name.c_str());
+    return Born(pin->impl().folder->get(), pin->impl().name());
   };
   if (!pin || pin->impl().device != rename.device ||
       pin->impl().inode != rename.inode ||

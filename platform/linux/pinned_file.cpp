@@ -96,31 +96,30 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
   }
   auto impl = std::make_unique<PinnedFile::Impl>();
   impl->path = path;
-  impl->name = path.substr(slash + 1);
+  impl->name_at = static_cast<uint32_t>(slash + 1);
   const std::size_t folder_size = slash + 1;  // the folder with its slash
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   struct stat st;
   // The neighbour's hold serves while its folder's path still names that
   // folder: one moved away meanwhile, with another made in its place, must
   // not lend its files to the new one's names.
-  if (neighbour &&
-      neighbour->path.size() - neighbour->name.size() == folder_size &&
+  if (neighbour && neighbour->name_at == folder_size &&
       neighbour->path.compare(0, folder_size, path, 0, folder_size) == 0 &&
       ::stat(folder.c_str(), &st) == 0 &&
-      st.st_dev == neighbour->folder_device &&
-      st.st_ino == neighbour->folder_inode) {
+      st.st_dev == neighbour->folder->device &&
+      st.st_ino == neighbour->folder->inode) {
     impl->folder = neighbour->folder;
   } else {
-    auto fd = std::make_shared<UniqueFd>(
+    auto fd = std::make_shared<HeldFolder>(
         ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return LastError();
+    fd->device = st.st_dev;
+    fd->inode = st.st_ino;
     impl->folder = std::move(fd);
   }
-  impl->folder_device = st.st_dev;
-  impl->folder_inode = st.st_ino;
   // The type is checked before anything is opened: a device or FIFO named
   // x.avi is never opened at all.
-  if (::fstatat(impl->folder->get(), impl->name.c_str(), &st, 0) != 0) {
+  if (::fstatat(impl->folder->get(), impl->name(), &st, 0) != 0) {
     return LastError();
   }
   if (!S_ISREG(st.st_mode)) {
@@ -134,7 +133,7 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
 
 bool StillPinned(const PinnedFile::Impl& file) {
   struct stat st;
-  return ::fstatat(file.folder->get(), file.name.c_str(), &st, 0) == 0 &&
+  return ::fstatat(file.folder->get(), file.name(), &st, 0) == 0 &&
          S_ISREG(st.st_mode) && st.st_dev == file.device &&
          st.st_ino == file.inode;
 }
@@ -163,8 +162,7 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   // The new name stays in the file's own folder: the held one.
   const std::size_t slash = to.rfind('/');
   if (slash == std::string::npos ||
-      to.compare(0, slash + 1, file.path, 0,
-                 file.path.size() - file.name.size()) != 0) {
+      to.compare(0, slash + 1, file.path, 0, file.name_at) != 0) {
     return std::errc::invalid_argument;
   }
   const std::string new_name = to.substr(slash + 1);
@@ -172,7 +170,7 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   if (!StillPinned(file)) return std::error_code();
 
   const int folder = file.folder->get();
-  const char* from = file.name.c_str();
+  const char* from = file.name();
   if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
       0) {
     return Done{};
@@ -191,13 +189,20 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
     return LastError();
   }
-  return RenameOverReservation(folder, file.name, new_name);
+  return RenameOverReservation(folder, from, new_name);
 }
 
 std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
-  errno = 0;
-  const long limit = ::fpathconf(file.impl().folder->get(), _PC_NAME_MAX);
-  if (limit <= 0) return std::nullopt;
+  // A held folder stays on its file system: once asked is enough.
+  const HeldFolder& folder = *file.impl().folder;
+  long limit = folder.name_max.load(std::memory_order_relaxed);
+  if (limit == 0) {
+    errno = 0;
+    limit = ::fpathconf(folder.get(), _PC_NAME_MAX);
+    if (limit <= 0) limit = -1;
+    folder.name_max.store(limit, std::memory_order_relaxed);
+  }
+  if (limit < 0) return std::nullopt;
   return static_cast<std::size_t>(limit);
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,16 +15,28 @@
 
 namespace kadotag::platform {
 
+// A folder held for the files pinned in it, and what is asked of it once
+// for all of them.
+struct HeldFolder : UniqueFd {
+  explicit HeldFolder(int fd) : UniqueFd(fd) {}
+  dev_t device = 0;
+  ino_t inode = 0;
+  // The longest name it takes: 0 until asked, -1 where the system can't tell.
+  mutable std::atomic<long> name_max{0};
+};
+
+// A whole batch of them may be kept: nothing twice.
 struct PinnedFile::Impl {
   std::string path;
   // The folder that held the file when it was probed, shared with the
   // neighbours pinned in it.
-  std::shared_ptr<const UniqueFd> folder;
-  dev_t folder_device = 0;
-  ino_t folder_inode = 0;
-  std::string name;  // the file's name in that folder
+  std::shared_ptr<const HeldFolder> folder;
+  uint32_t name_at = 0;  // where the file's name in that folder starts
   dev_t device = 0;
   ino_t inode = 0;
+
+  const char* name() const { return path.c_str() + name_at; }
+  std::size_t name_size() const { return path.size() - name_at; }
 };
 
 // name in folder (a folder's descriptor, or AT_FDCWD) opened for reading

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "media/container.h"
 #include "platform/files.h"
 #include "platform/linux/last_error.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
+#include "platform/linux/video_read.h"
 #include "platform/video.h"
 
 namespace kadotag::platform {
@@ -32,28 +35,23 @@ std::optional<VideoContainer> ContainerKind(media::Container container) {
 
 }  // namespace
 
-VideoReader::VideoReader() = default;
-VideoReader::~VideoReader() = default;
-
-ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
-  const PinnedFile::Impl& pin = pinned.impl();
-  // Should anything else take the file's place after the pin, it is not
-  // opened: a FIFO or a device is never opened at all.
-  struct stat st;
-  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name.c_str(), &st);
-  if (!fd.valid()) return LastError();
-  // No reason of the system's: another file has taken its place.
-  if (st.st_dev != pin.device || st.st_ino != pin.inode) {
-    return std::error_code();
-  }
-  const int file = fd.get();
+ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
+                                    std::string_view head) {
   // A read that ends short is taken for the end of the file only once a
   // read there answers nothing; past the size the file had when it was
   // opened, that answer needs no call.
-  const uint64_t file_size = static_cast<uint64_t>(st.st_size);
   const auto read = media::ReadVideoFacts(
-      [file, file_size](uint64_t offset, char* buffer, std::size_t size) {
+      [file, file_size, head](uint64_t offset, char* buffer, std::size_t size) {
         if (offset >= file_size) return std::size_t{0};
+        // The head, read before, serves what it holds: all that was asked
+        // for, or all there is where it holds the whole file.
+        if (offset < head.size() &&
+            (offset + size <= head.size() || head.size() == file_size)) {
+          const std::size_t n =
+              std::min<std::size_t>(size, head.size() - offset);
+          std::memcpy(buffer, head.data() + offset, n);
+          return n;
+        }
         for (;;) {
           const ssize_t n =
               ::pread(file, buffer, size, static_cast<off_t>(offset));
@@ -71,6 +69,23 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   facts.codec = read->codec;
   facts.container = *container;
   return facts;
+}
+
+VideoReader::VideoReader() = default;
+VideoReader::~VideoReader() = default;
+
+ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
+  const PinnedFile::Impl& pin = pinned.impl();
+  // Should anything else take the file's place after the pin, it is not
+  // opened: a FIFO or a device is never opened at all.
+  struct stat st;
+  const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name(), &st);
+  if (!fd.valid()) return LastError();
+  // No reason of the system's: another file has taken its place.
+  if (st.st_dev != pin.device || st.st_ino != pin.inode) {
+    return std::error_code();
+  }
+  return FactsOfOpenFile(fd.get(), static_cast<uint64_t>(st.st_size), {});
 }
 
 std::vector<std::string> CollectedExtensions() {

@@ -1,10 +1,16 @@
 // The batch's files probed in turn: the files of one folder share one hold
 // on it, and the next files' headers are read ahead while a question waits.
+// Once the turns come as fast as the files are probed (a list of the whole
+// batch, answers from a script), nobody waits between them: from then on
+// the files are probed many at a time, ahead of their turns.
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
+#include "platform/linux/batched_probe.h"
 #include "platform/linux/file_read_ahead.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/video.h"
@@ -14,6 +20,19 @@ namespace {
 
 // Files whose headers are read ahead of their question.
 constexpr std::size_t kReadAhead = 4;
+// A turn that follows the one before this soon waited for nobody; after so
+// many in a row, none will.
+constexpr auto kQuickTurn = std::chrono::milliseconds(1);
+constexpr int kQuickTurnsToBatch = 16;
+// Files probed ahead of their turns, at most.
+constexpr std::size_t kProbedAhead = 1024;
+
+// Batched system calls unless the environment asks for plain ones (to
+// measure them against each other).
+IoWay ProbeIoWay() {
+  const char* plain = std::getenv("KADOTAG_PLAIN_IO");
+  return plain && *plain ? IoWay::kPlain : IoWay::kRing;
+}
 
 // A listed batch holds one handle per folder until its renames are done:
 // the soft limit on open files (often 1024) is raised to the hard one. The
@@ -39,6 +58,22 @@ struct VideoProbe::Impl {
   FileReadAhead read_ahead;
   // The file before, lending its hold on its folder.
   std::optional<PinnedFile::Impl> last;
+  std::chrono::steady_clock::time_point turn_ended;
+  int quick_turns = 0;
+  std::unique_ptr<BatchedProbe> batched;
+
+  std::optional<ProbedFile> NextBatched() {
+    while (!all_out && batched->waiting() < kProbedAhead) {
+      std::optional<std::string> path = next_path();
+      if (!path) {
+        all_out = true;
+        batched->Finish();
+        break;
+      }
+      batched->Add(std::move(*path));
+    }
+    return batched->Next();
+  }
 };
 
 VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
@@ -49,8 +84,8 @@ VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path)
 
 VideoProbe::~VideoProbe() = default;
 
-std::optional<ProbedFile> VideoProbe::Next() {
-  Impl& probe = *impl_;
+// One file probed at its turn.
+static std::optional<ProbedFile> NextInTurn(VideoProbe::Impl& probe) {
   // The next files' headers are read while this file's question waits.
   while (!probe.all_out && probe.coming.size() <= kReadAhead) {
     std::optional<std::string> path = probe.next_path();
@@ -76,6 +111,27 @@ std::optional<ProbedFile> VideoProbe::Next() {
   probe.last = pinned->impl();
   file.facts = probe.reader.Facts(*pinned);
   if (file.facts) file.pinned = std::move(*pinned);
+  return file;
+}
+
+std::optional<ProbedFile> VideoProbe::Next() {
+  Impl& probe = *impl_;
+  if (!probe.batched) {
+    const auto now = std::chrono::steady_clock::now();
+    probe.quick_turns =
+        now - probe.turn_ended < kQuickTurn ? probe.quick_turns + 1 : 0;
+    if (probe.quick_turns >= kQuickTurnsToBatch) {
+      probe.batched = std::make_unique<BatchedProbe>(ProbeIoWay());
+      for (std::string& path : probe.coming) {
+        probe.batched->Add(std::move(path));
+      }
+      probe.coming.clear();
+      probe.last.reset();
+    }
+  }
+  if (probe.batched) return probe.NextBatched();
+  std::optional<ProbedFile> file = NextInTurn(probe);
+  probe.turn_ended = std::chrono::steady_clock::now();
   return file;
 }
 

@@ -1,0 +1,162 @@
+// Runs of consecutive paths go to the threads, each run probed in rounds;
+// the runs come back in their order.
+#include "platform/linux/batched_probe.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/probe_in_rounds.h"
+#include "platform/linux/worker_thread.h"
+
+namespace kadotag::platform {
+namespace {
+
+// Files a round holds: enough to make a trip to the kernel count, few
+// enough that the first of them are handed out soon.
+constexpr std::size_t kRunSize = 32;
+// Two threads keep both halves of a round busy: while one waits for the
+// kernel, the other reads its answers.
+constexpr std::size_t kThreads = 2;
+
+struct Run {
+  std::vector<std::string> paths;
+  std::vector<ProbedInRound> probed;
+  std::size_t handed_out = 0;
+  bool taken = false;
+  bool done = false;
+};
+
+}  // namespace
+
+struct BatchedProbe::Impl {
+  IoWay way;
+  mutable std::mutex mutex;
+  std::condition_variable work;
+  std::condition_variable finished;
+  std::deque<std::unique_ptr<Run>> runs;  // the first has the next file
+  std::vector<std::string> forming;
+  std::size_t waiting = 0;
+  bool stop = false;
+  // The folder of the file handed out last: files of the same folder from
+  // different runs share it, as they would one at a time.
+  std::shared_ptr<const HeldFolder> last_folder;
+  WorkerThread threads[kThreads];
+
+  // Under the lock.
+  void Publish() {
+    if (forming.empty()) return;
+    auto run = std::make_unique<Run>();
+    run->paths = std::move(forming);
+    forming.clear();
+    runs.push_back(std::move(run));
+    work.notify_one();
+  }
+
+  void Work() {
+    const std::unique_ptr<IoRounds> rounds = MakeIoRounds(way);
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      Run* run = nullptr;
+      work.wait(lock, [&] {
+        if (stop) return true;
+        for (const auto& each : runs) {
+          if (!each->taken) {
+            run = each.get();
+            return true;
+          }
+        }
+        return false;
+      });
+      if (stop) return;
+      run->taken = true;
+      std::vector<std::string> paths = std::move(run->paths);
+      lock.unlock();
+      std::vector<ProbedInRound> probed =
+          ProbeInRounds(*rounds, std::move(paths));
+      lock.lock();
+      run->probed = std::move(probed);
+      run->done = true;
+      finished.notify_all();
+    }
+  }
+};
+
+BatchedProbe::BatchedProbe(IoWay way) : impl_(std::make_unique<Impl>()) {
+  impl_->way = way;
+}
+
+BatchedProbe::~BatchedProbe() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stop = true;
+  }
+  impl_->work.notify_all();
+  for (WorkerThread& thread : impl_->threads) thread.Join();
+}
+
+void BatchedProbe::Add(std::string path) {
+  Impl& probe = *impl_;
+  std::lock_guard<std::mutex> lock(probe.mutex);
+  probe.forming.push_back(std::move(path));
+  ++probe.waiting;
+  if (probe.forming.size() >= kRunSize) probe.Publish();
+}
+
+void BatchedProbe::Finish() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->Publish();
+}
+
+std::size_t BatchedProbe::waiting() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->waiting;
+}
+
+std::optional<ProbedFile> BatchedProbe::Next() {
+  Impl& probe = *impl_;
+  std::unique_lock<std::mutex> lock(probe.mutex);
+  // Paths short of a whole run are not kept waiting for more.
+  if (probe.runs.empty()) probe.Publish();
+  if (probe.runs.empty()) return std::nullopt;
+  for (WorkerThread& thread : probe.threads) {
+    if (thread.started()) continue;
+    // Without threads the caller probes the runs itself.
+    if (!thread.Start([&probe] { probe.Work(); })) break;
+  }
+  Run& run = *probe.runs.front();
+  if (!probe.threads[0].started() && !run.taken) {
+    run.taken = true;
+    std::vector<std::string> paths = std::move(run.paths);
+    lock.unlock();
+    const std::unique_ptr<IoRounds> rounds = MakeIoRounds(probe.way);
+    std::vector<ProbedInRound> probed =
+        ProbeInRounds(*rounds, std::move(paths));
+    lock.lock();
+    run.probed = std::move(probed);
+    run.done = true;
+  }
+  probe.finished.wait(lock, [&] { return run.done; });
+  ProbedInRound& file = run.probed[run.handed_out++];
+  --probe.waiting;
+  ProbedFile out;
+  out.path = std::move(file.path);
+  out.facts = std::move(file.facts);
+  if (file.pin) {
+    PinnedFile::Impl& pin = *file.pin;
+    if (probe.last_folder && pin.folder->device == probe.last_folder->device &&
+        pin.folder->inode == probe.last_folder->inode) {
+      // Both holds were checked to be this folder: one is enough.
+      pin.folder = probe.last_folder;
+    } else {
+      probe.last_folder = pin.folder;
+    }
+    out.pinned.emplace(std::move(file.pin));
+  }
+  if (run.handed_out == run.probed.size()) probe.runs.pop_front();
+  return out;
+}
+
+}  // namespace kadotag::platform

@@ -1,0 +1,37 @@
+// The files of a batch probed many at a time, on threads of their own, and
+// handed out in the batch's order.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/linux/io_rounds.h"
+#include "platform/video.h"
+
+namespace kadotag::platform {
+
+class BatchedProbe {
+ public:
+  explicit BatchedProbe(IoWay way);
+  ~BatchedProbe();
+  BatchedProbe(const BatchedProbe&) = delete;
+  BatchedProbe& operator=(const BatchedProbe&) = delete;
+
+  // The batch's next path; Finish once there is none after it.
+  void Add(std::string path);
+  void Finish();
+  // Paths added and not yet handed out.
+  std::size_t waiting() const;
+
+  // The next path's file, once probed; nothing when every path added has
+  // been handed out.
+  std::optional<ProbedFile> Next();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kadotag::platform

@@ -1,0 +1,300 @@
+// The steps are those of the probe of one file at a time (hold the folder,
+// look at the name without opening it, reopen what was looked at, read),
+// each taken for every file of the run before the next: a step's calls are
+// then one round, one trip to the kernel where io_uring is had.
+#include "platform/linux/probe_in_rounds.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "media/bounded_reader.h"
+#include "platform/linux/video_read.h"
+
+namespace kadotag::platform {
+namespace {
+
+struct File {
+  std::string path;
+  std::string folder;
+  const char* name = nullptr;  // within path
+  std::shared_ptr<const HeldFolder> hold;
+  int own_folder = -1;  // the folder opened for this file, not yet held
+  int at = -1;          // the name, looked at without opening it
+  int fd = -1;          // the file opened for reading
+  struct statx status {};
+  char through_handle[32] = {};
+  std::string head;
+  std::error_code error;
+  bool failed = false;
+
+  void Fail(std::error_code reason) {
+    error = reason;
+    failed = true;
+  }
+  void Fail(int minus_errno) {
+    Fail(std::error_code(-minus_errno, std::generic_category()));
+  }
+};
+
+dev_t Device(const struct statx& status) {
+  return makedev(status.stx_dev_major, status.stx_dev_minor);
+}
+
+IoCall OpenAt(int folder, const char* path, int flags) {
+  IoCall call;
+  call.kind = IoCall::Kind::kOpenAt;
+  call.fd = folder;
+  call.path = path;
+  call.flags = flags;
+  return call;
+}
+
+IoCall Statx(int folder, const char* path, int flags, struct statx* status) {
+  IoCall call;
+  call.kind = IoCall::Kind::kStatx;
+  call.fd = folder;
+  call.path = path;
+  call.flags = flags;
+  call.status = status;
+  return call;
+}
+
+IoCall Close(int fd) {
+  IoCall call;
+  call.kind = IoCall::Kind::kClose;
+  call.fd = fd;
+  return call;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// A hold of the file's own, as the probe of one file at a time takes it
+// when no neighbour lends one.
+void HoldOwnFolder(File& file) {
+  auto fd =
+      std::make_shared<HeldFolder>(::open(file.folder.c_str(), kFolderFlags));
+  struct stat st;
+  if (!fd->valid() || ::fstat(fd->get(), &st) != 0) {
+    file.Fail(-errno);
+    return;
+  }
+  fd->device = st.st_dev;
+  fd->inode = st.st_ino;
+  file.hold = std::move(fd);
+}
+
+// Each file's folder held: a run of files in one folder shares the first
+// one's hold while the folder's path still names that folder, as checked
+// for each file.
+void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
+  std::vector<IoCall> round;
+  std::vector<std::size_t> whose;
+  std::vector<struct statx> seen(files.size());
+  const std::string* previous = nullptr;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    File& file = files[i];
+    if (file.failed) {
+      previous = nullptr;
+      continue;
+    }
+    const bool beside = previous && *previous == file.folder;
+    round.push_back(beside
+                        ? Statx(AT_FDCWD, file.folder.c_str(), 0, &seen[i])
+                        : OpenAt(AT_FDCWD, file.folder.c_str(), kFolderFlags));
+    whose.push_back(i);
+    previous = &file.folder;
+  }
+  rounds.Run(round);
+
+  std::vector<IoCall> own_status;
+  std::vector<std::size_t> own;
+  for (std::size_t k = 0; k < round.size(); ++k) {
+    if (round[k].kind != IoCall::Kind::kOpenAt) continue;
+    File& file = files[whose[k]];
+    if (round[k].result < 0) {
+      file.Fail(round[k].result);
+      continue;
+    }
+    file.own_folder = round[k].result;
+    own_status.push_back(
+        Statx(file.own_folder, "", AT_EMPTY_PATH, &seen[whose[k]]));
+    own.push_back(whose[k]);
+  }
+  rounds.Run(own_status);
+  for (std::size_t k = 0; k < own_status.size(); ++k) {
+    File& file = files[own[k]];
+    auto fd = std::make_shared<HeldFolder>(file.own_folder);
+    file.own_folder = -1;
+    if (own_status[k].result < 0) {
+      file.Fail(own_status[k].result);
+      continue;
+    }
+    fd->device = Device(seen[own[k]]);
+    fd->inode = seen[own[k]].stx_ino;
+    file.hold = std::move(fd);
+  }
+
+  // In order: a file beside the one before shares its hold, checked.
+  for (std::size_t k = 0; k < round.size(); ++k) {
+    if (round[k].kind != IoCall::Kind::kStatx) continue;
+    const std::size_t i = whose[k];
+    File& file = files[i];
+    const File& before = files[i - 1];
+    const struct statx& now = seen[i];
+    if (round[k].result == 0 && before.hold &&
+        Device(now) == before.hold->device &&
+        now.stx_ino == before.hold->inode) {
+      file.hold = before.hold;
+    } else {
+      HoldOwnFolder(file);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
+                                         std::vector<std::string> paths) {
+  std::vector<File> files(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    File& file = files[i];
+    file.path = std::move(paths[i]);
+    const std::size_t slash = file.path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == file.path.size()) {
+      file.Fail(std::make_error_code(std::errc::invalid_argument));
+      continue;
+    }
+    file.folder = slash == 0 ? "/" : file.path.substr(0, slash);
+    file.name = file.path.c_str() + slash + 1;
+  }
+  HoldFolders(rounds, files);
+
+  // The names looked at without opening anything: a device or FIFO opened
+  // even for a moment may do more than be read.
+  std::vector<IoCall> round;
+  std::vector<File*> whose;
+  for (File& file : files) {
+    if (file.failed) continue;
+    round.push_back(OpenAt(file.hold->get(), file.name, O_PATH | O_CLOEXEC));
+    whose.push_back(&file);
+  }
+  rounds.Run(round);
+  std::vector<IoCall> next;
+  std::vector<File*> next_whose;
+  for (std::size_t k = 0; k < round.size(); ++k) {
+    if (round[k].result < 0) {
+      whose[k]->Fail(round[k].result);
+      continue;
+    }
+    whose[k]->at = round[k].result;
+    next.push_back(Statx(whose[k]->at, "", AT_EMPTY_PATH, &whose[k]->status));
+    next_whose.push_back(whose[k]);
+  }
+  rounds.Run(next);
+
+  // Only a regular file is reopened, through the handle that looked at
+  // it: the very file checked, whatever the name has come to hold.
+  round.clear();
+  whose.clear();
+  for (std::size_t k = 0; k < next.size(); ++k) {
+    File& file = *next_whose[k];
+    if (next[k].result < 0) {
+      file.Fail(next[k].result);
+      continue;
+    }
+    const mode_t mode = file.status.stx_mode;
+    if (!S_ISREG(mode)) {
+      file.Fail(S_ISDIR(mode) ? -EISDIR : -EINVAL);
+      continue;
+    }
+    std::snprintf(file.through_handle, sizeof file.through_handle,
+                  "/proc/self/fd/%d", file.at);
+    round.push_back(OpenAt(AT_FDCWD, file.through_handle,
+                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    whose.push_back(&file);
+  }
+  RunEach(round);
+
+  // Each file's head read, and the handles that looked closed.
+  next.clear();
+  next_whose.clear();
+  for (std::size_t k = 0; k < round.size(); ++k) {
+    File& file = *whose[k];
+    if (round[k].result >= 0) {
+      file.fd = round[k].result;
+    } else if (round[k].result == -ENOENT) {
+      // No /proc: the name opened again, which must still be that file.
+      struct stat st;
+      const UniqueFd fd = OpenRegularFile(file.hold->get(), file.name, &st);
+      if (!fd.valid()) {
+        file.Fail(-errno);
+        continue;
+      }
+      if (st.st_dev != Device(file.status) ||
+          st.st_ino != file.status.stx_ino) {
+        file.Fail(std::error_code());
+        continue;
+      }
+      file.fd = ::dup(fd.get());
+      if (file.fd < 0) {
+        file.Fail(-errno);
+        continue;
+      }
+    } else {
+      file.Fail(round[k].result);
+      continue;
+    }
+    file.head.resize(static_cast<std::size_t>(
+        std::min<uint64_t>(file.status.stx_size, media::kWindowBytes)));
+    if (file.head.empty()) continue;
+    IoCall read;
+    read.kind = IoCall::Kind::kRead;
+    read.fd = file.fd;
+    read.buffer = file.head.data();
+    read.size = static_cast<unsigned>(file.head.size());
+    next.push_back(read);
+    next_whose.push_back(&file);
+  }
+  for (File& file : files) {
+    if (file.at >= 0) next.push_back(Close(file.at));
+    file.at = -1;
+  }
+  rounds.Run(next);
+  for (std::size_t k = 0; k < next_whose.size(); ++k) {
+    File& file = *next_whose[k];
+    // A failed read leaves the reading to the reader, which fails alike.
+    file.head.resize(
+        next[k].result >= 0 ? static_cast<std::size_t>(next[k].result) : 0);
+  }
+
+  std::vector<ProbedInRound> probed(files.size());
+  round.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    File& file = files[i];
+    ProbedInRound& out = probed[i];
+    if (!file.failed) {
+      out.facts = FactsOfOpenFile(file.fd, file.status.stx_size, file.head);
+      if (out.facts) {
+        auto pin = std::make_unique<PinnedFile::Impl>();
+        pin->name_at = static_cast<uint32_t>(file.name - file.path.c_str());
+        pin->folder = std::move(file.hold);
+        pin->device = Device(file.status);
+        pin->inode = file.status.stx_ino;
+        pin->path = file.path;
+        out.pin = std::move(pin);
+      }
+    } else {
+      out.facts = file.error;
+    }
+    if (file.fd >= 0) round.push_back(Close(file.fd));
+    out.path = std::move(file.path);
+  }
+  rounds.Run(round);
+  return probed;
+}
+
+}  // namespace kadotag::platform
