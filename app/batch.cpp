@@ -100,7 +100,7 @@ Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
 Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
                   const CodecTable& codec_table,
                   const std::vector<std::string>& searched, BatchList& list,
-                  FileQuestions& questions, RenameJournal* journal) {
+                  FrontEnd& front_end, RenameJournal* journal) {
   if (work_list.Count() == 0) {
     list.NothingFound(searched);
     return Outcome::kDone;
@@ -131,22 +131,24 @@ Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
         plan.rows()[index].problem != RowProblem::kNone) {
       continue;
     }
-    if (journal) {
-      if (auto problem = journal->ProblemOnce();
-          problem &&
-          questions.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
-        break;
-      }
-    }
+    if (!MayRenameWithJournal(journal, front_end)) break;
     const RenameOutcome outcome = plan.Rename(index, journal);
     ++(outcome.renamed ? summary.renamed : summary.failed);
     list.ShowOutcome(index, outcome);
   }
-  if (journal) journal->EndBatch();
+  const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =
       static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
-  list.Finish(summary);
-  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+  const Outcome outcome =
+      summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+  // Only a batch the journal holds can be taken back.
+  if (summary.renamed == 0 || recorded.empty()) {
+    list.Finish(summary);
+    return outcome;
+  }
+  ReversalList* const undo = list.FinishOfferingUndo(summary);
+  if (undo == nullptr) return outcome;
+  return Worse(outcome, UndoBatch(recorded, *undo, front_end, *journal));
 }
 
 void Print(std::FILE* stream, const std::string& text) {

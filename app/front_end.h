@@ -58,6 +58,12 @@ class BatchList {
   virtual std::vector<std::size_t> Choose() = 0;
   virtual void ShowOutcome(std::size_t index, const RenameOutcome& outcome) = 0;
   virtual void Finish(const BatchSummary& summary) = 0;
+  // Finish, when the batch's renames can be taken back: the list to show
+  // that in, once the user asks for it; nothing when the list is closed.
+  virtual ReversalList* FinishOfferingUndo(const BatchSummary& summary) {
+    Finish(summary);
+    return nullptr;
+  }
 };
 
 class FrontEnd : public FileQuestions, public ReversalQuestions {
@@ -71,6 +77,12 @@ class FrontEnd : public FileQuestions, public ReversalQuestions {
                                                const std::string& about) {
     (void)way;
     (void)about;
+    return nullptr;
+  }
+  // The list to show an undo in, where the program shows it that way;
+  // nothing to ask about each rename on its own.
+  virtual std::unique_ptr<ReversalList> StartReversalList(BatchWay way) {
+    (void)way;
     return nullptr;
   }
   // The files and folders to work on when the command line names none;

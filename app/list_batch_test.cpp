@@ -79,12 +79,18 @@ class FakeList : public BatchList {
                      std::to_string(s.skipped) + "/" +
                      std::to_string(s.failed));
   }
+  ReversalList* FinishOfferingUndo(const BatchSummary& s) override {
+    Finish(s);
+    events.push_back("undo offered");
+    return undo;
+  }
 
   std::vector<std::string> rows;  // each row as last shown
   std::vector<std::string> events;
   std::vector<std::size_t> choose;
   std::function<void()> before_choosing;
-  int close_after = -1;  // Show returns false on this call
+  int close_after = -1;          // Show returns false on this call
+  ReversalList* undo = nullptr;  // the answer to an offer of undo
 
  private:
   std::string Relative(std::string_view path) const {
@@ -112,6 +118,9 @@ class ForwardList : public BatchList {
     list_.ShowOutcome(index, outcome);
   }
   void Finish(const BatchSummary& summary) override { list_.Finish(summary); }
+  ReversalList* FinishOfferingUndo(const BatchSummary& summary) override {
+    return list_.FinishOfferingUndo(summary);
+  }
 
  private:
   FakeList& list_;
@@ -135,6 +144,9 @@ class ListFrontEnd : public FrontEnd {
   }
   std::unique_ptr<BatchList> StartList(BatchWay, const std::string&) override {
     return std::make_unique<ForwardList>(list_);
+  }
+  Answer AskGoOnWithoutJournal(const std::string&) override {
+    return Answer::kYes;
   }
 
  private:
@@ -162,10 +174,11 @@ class ListBatchTest : public ::testing::Test {
   void Text(const std::string& relative) const {
     std::ofstream(root_ / relative) << "not an AVI file";
   }
-  Outcome Run(FakeList& list) const {
+  Outcome Run(FakeList& list, RenameJournal* journal = nullptr) const {
     ListFrontEnd front_end(list);
     return ProcessBatch(front_end, {(root_ / "d").string()},
-                        {(root_ / "codec.txt").string()}, BatchWay::kUsual);
+                        {(root_ / "codec.txt").string()}, BatchWay::kUsual,
+                        journal);
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> files;
@@ -254,6 +267,99 @@ TEST_F(ListBatchTest, AClosedListOrNoChoiceRenamesNothing) {
   EXPECT_EQ(Run(none), Outcome::kDone);
   EXPECT_EQ(none.events, std::vector<std::string>{"summary 0/2/0"});
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.avi", "b.avi"}));
+}
+
+// A record that keeps nothing: each batch ends as "batch-N" where it could be
+// written, and one holds a rename that can be taken back.
+class FakeJournal : public RenameJournal {
+ public:
+  std::optional<std::string> ProblemOnce() override {
+    if (writable) return std::nullopt;
+    return "not writable";
+  }
+  void Intent(const platform::PinnedFile&, const std::string&) override {}
+  void Outcome(bool) override {}
+  std::string EndBatch() override {
+    ++ended;
+    return writable ? "batch-" + std::to_string(ended) : std::string();
+  }
+  LastBatch ReadBatch(const std::string& id) override {
+    read.push_back(id);
+    LastBatch batch;
+    Reversal reversal;
+    reversal.rename = {"/d/", "a.avi", "a(new).avi"};
+    batch.reversals.push_back(reversal);
+    return batch;
+  }
+  ReversalOutcome Reverse(const Reversal& reversal) override {
+    reversed.push_back(reversal.rename.new_name);
+    return {};
+  }
+
+  bool writable = true;
+  int ended = 0;
+  std::vector<std::string> read;
+  std::vector<std::string> reversed;
+};
+
+class FakeReversals : public ReversalList {
+ public:
+  void ShowReversal(std::size_t index, const ReversalProposal&,
+                    ReversalProblem) override {
+    events.push_back("show " + std::to_string(index));
+  }
+  std::vector<std::size_t> ChooseReversals() override {
+    ADD_FAILURE() << "the Undo of a list asks no more";
+    return {};
+  }
+  void ShowReversalOutcome(std::size_t index, const ReversalProposal&,
+                           ReversalProblem problem) override {
+    events.push_back("outcome " + std::to_string(index) + " " +
+                     (problem == ReversalProblem::kNone ? "ok" : "failed"));
+  }
+  void FinishUndo(const UndoSummary& s) override {
+    events.push_back("undo summary " + std::to_string(s.taken_back) + "/" +
+                     std::to_string(s.left) + "/" + std::to_string(s.failed));
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
+  struct Case {
+    const char* what;
+    bool writable;
+    std::vector<std::size_t> choose;
+    bool offered;
+  } cases[] = {
+      {"recorded", true, {0}, true},
+      {"journal not written", false, {0}, false},
+      {"nothing renamed", true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "d");
+    fs::create_directory(root_ / "d");
+    Avi("d/a.avi");
+    FakeJournal journal;
+    journal.writable = c.writable;
+    FakeReversals reversals;
+    FakeList list((root_ / "d").string());
+    list.choose = c.choose;
+    list.undo = &reversals;
+    Run(list, &journal);
+    ASSERT_FALSE(list.events.empty());
+    EXPECT_EQ(list.events.back() == "undo offered", c.offered)
+        << list.events.back();
+    if (!c.offered) continue;
+    // The batch the list ran, by the id its end gave, not the newest.
+    EXPECT_EQ(journal.read, std::vector<std::string>{"batch-1"});
+    EXPECT_EQ(journal.reversed, std::vector<std::string>{"a(new).avi"});
+    EXPECT_EQ(reversals.events,
+              (std::vector<std::string>{"show 0", "outcome 0 ok",
+                                        "undo summary 1/0/0"}));
+    // The undo is a batch of its own.
+    EXPECT_EQ(journal.ended, 2);
+  }
 }
 
 TEST_F(ListBatchTest, AnEmptySearchSaysSo) {

@@ -1,28 +1,74 @@
 #include "app/undo.h"
 
 namespace kadotag {
+namespace {
 
-Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
-                      BatchWay way) {
-  const LastBatch last = journal.ReadLastBatch();
-  if (!last.problem.empty()) front_end.ShowJournalProblem(last.problem);
-  if (last.unreadable) return Outcome::kFileFailed;
-  if (last.reversals.empty()) {
-    front_end.ShowNothingToUndo();
-    return Outcome::kDone;
+ReversalProposal ProposalOf(const Reversal& reversal, int position, int count) {
+  ReversalProposal proposal;
+  proposal.folder = reversal.rename.folder;
+  proposal.new_name = reversal.rename.new_name;
+  proposal.old_name = reversal.rename.old_name;
+  proposal.renamed_to = reversal.renamed_to;
+  proposal.position = position;
+  proposal.count = count;
+  return proposal;
+}
+
+// Shows the read journal's damage; false when nothing of it could be read.
+bool Readable(const LastBatch& batch, FrontEnd& front_end) {
+  if (!batch.problem.empty()) front_end.ShowJournalProblem(batch.problem);
+  return !batch.unreadable;
+}
+
+// The batch's renames in one list, each with what taking it back would do
+// or why it can't be; then those chosen (with choose false: all that can
+// be) taken back.
+Outcome UndoListed(const LastBatch& batch, ReversalList& list,
+                   FrontEnd& front_end, RenameJournal& journal, bool choose) {
+  const std::vector<Reversal>& reversals = batch.reversals;
+  const int count = static_cast<int>(reversals.size());
+  UndoSummary summary;
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < reversals.size(); ++i) {
+    const Reversal& reversal = reversals[i];
+    list.ShowReversal(i, ProposalOf(reversal, static_cast<int>(i) + 1, count),
+                      reversal.problem);
+    if (reversal.problem != ReversalProblem::kNone) {
+      ++summary.failed;
+    } else if (!choose) {
+      chosen.push_back(i);
+    }
   }
+  if (choose) chosen = list.ChooseReversals();
+  for (const std::size_t index : chosen) {
+    if (index >= reversals.size() ||
+        reversals[index].problem != ReversalProblem::kNone) {
+      continue;
+    }
+    if (!MayRenameWithJournal(&journal, front_end)) break;
+    const ReversalOutcome done = journal.Reverse(reversals[index]);
+    ReversalProposal proposal =
+        ProposalOf(reversals[index], static_cast<int>(index) + 1, count);
+    proposal.reason = done.reason;
+    ++(done.problem == ReversalProblem::kNone ? summary.taken_back
+                                              : summary.failed);
+    list.ShowReversalOutcome(index, proposal, done.problem);
+  }
+  journal.EndBatch();
+  summary.left = count - summary.taken_back - summary.failed;
+  list.FinishUndo(summary);
+  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+}
 
+// Each rename offered on its own (with way kYes, taken back without a
+// question); those that can't be taken back are warned about.
+Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
+                  RenameJournal& journal, BatchWay way) {
   Outcome outcome = Outcome::kDone;
-  const int count = static_cast<int>(last.reversals.size());
+  const int count = static_cast<int>(batch.reversals.size());
   int position = 0;
-  for (const Reversal& reversal : last.reversals) {
-    ReversalProposal proposal;
-    proposal.folder = reversal.folder;
-    proposal.new_name = reversal.new_name;
-    proposal.old_name = reversal.old_name;
-    proposal.renamed_to = reversal.renamed_to;
-    proposal.position = ++position;
-    proposal.count = count;
+  for (const Reversal& reversal : batch.reversals) {
+    ReversalProposal proposal = ProposalOf(reversal, ++position, count);
     if (reversal.problem != ReversalProblem::kNone) {
       front_end.WarnReversal(proposal, reversal.problem);
       outcome = Outcome::kFileFailed;
@@ -35,19 +81,47 @@ Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
       break;
     }
     if (answer != Answer::kYes) continue;
-    if (auto problem = journal.ProblemOnce();
-        problem && front_end.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
+    if (!MayRenameWithJournal(&journal, front_end)) {
       front_end.ShowStopped();
       break;
     }
-    const ReversalProblem problem = journal.Reverse(reversal);
-    if (problem != ReversalProblem::kNone) {
-      front_end.WarnReversal(proposal, problem);
+    const ReversalOutcome done = journal.Reverse(reversal);
+    if (done.problem != ReversalProblem::kNone) {
+      proposal.reason = done.reason;
+      front_end.WarnReversal(proposal, done.problem);
       outcome = Outcome::kFileFailed;
     }
   }
   journal.EndBatch();
   return outcome;
+}
+
+}  // namespace
+
+Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
+                      BatchWay way) {
+  const LastBatch last = journal.ReadBatch();
+  if (!Readable(last, front_end)) return Outcome::kFileFailed;
+  if (last.reversals.empty()) {
+    front_end.ShowNothingToUndo();
+    return Outcome::kDone;
+  }
+  if (const std::unique_ptr<ReversalList> list =
+          front_end.StartReversalList(way)) {
+    return UndoListed(last, *list, front_end, journal, way != BatchWay::kYes);
+  }
+  return UndoAsked(last, front_end, journal, way);
+}
+
+Outcome UndoBatch(const std::string& batch, ReversalList& list,
+                  FrontEnd& front_end, RenameJournal& journal) {
+  const LastBatch read = journal.ReadBatch(batch);
+  if (!Readable(read, front_end)) {
+    list.FinishUndo({});
+    return Outcome::kFileFailed;
+  }
+  if (read.reversals.empty()) front_end.ShowNothingToUndo();
+  return UndoListed(read, list, front_end, journal, false);
 }
 
 }  // namespace kadotag

@@ -11,10 +11,13 @@ std::string Shown(const ReversalProposal& reversal) {
                               std::string(reversal.new_name));
 }
 
-std::string Why(const ReversalProposal& reversal, ReversalProblem problem) {
+// failure: the system's reason for kFailed, where the program tells it.
+std::string Why(const ReversalProposal& reversal, ReversalProblem problem,
+                const std::string& failure) {
   switch (problem) {
     case ReversalProblem::kNone:
     case ReversalProblem::kFailed:
+      if (!failure.empty()) return platform::ForDisplay(failure);
       return platform::Translate("The system refused the rename.");
     case ReversalProblem::kNeverRenamed:
       return platform::Translate("The file was never renamed.");
@@ -64,7 +67,9 @@ void JournalBoxFrontEnd::WarnReversal(const ReversalProposal& reversal,
   ShowBox(BoxKind::kWarning,
           Shown(reversal) + "\n\n" +
               platform::Translate("The rename cannot be taken back.") + "\n" +
-              Why(reversal, problem),
+              Why(reversal, problem,
+                  reversal.reason ? RenameFailureText(reversal.reason)
+                                  : std::string()),
           platform::Translate("Warning"));
 }
 

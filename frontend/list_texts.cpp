@@ -37,6 +37,39 @@ std::string SummaryText(const BatchSummary& summary) {
        std::to_string(summary.failed)});
 }
 
+std::string ReversalProblemText(const ReversalProposal& reversal,
+                                ReversalProblem problem,
+                                const std::string& failure) {
+  switch (problem) {
+    case ReversalProblem::kNone:
+    case ReversalProblem::kFailed:
+      if (!failure.empty()) return platform::ForDisplay(failure);
+      return platform::Translate("the system refused the rename");
+    case ReversalProblem::kNeverRenamed:
+      return platform::Translate("the file was never renamed");
+    case ReversalProblem::kGone:
+      return platform::Translate("nothing bears its new name any more");
+    case ReversalProblem::kRenamedAgain:
+      if (reversal.renamed_to.empty()) {
+        return platform::Translate("the file has been renamed again since");
+      }
+      return FillIn(
+          platform::Translate("the file has been renamed again since, to %s"),
+          {platform::ForDisplay(reversal.renamed_to)});
+    case ReversalProblem::kReplaced:
+      return platform::Translate("another file bears its new name now");
+    case ReversalProblem::kOldNameTaken:
+      return platform::Translate("its old name is taken");
+  }
+  return {};
+}
+
+std::string UndoSummaryText(const UndoSummary& summary) {
+  return FillIn(platform::Translate("%s taken back, %s left, %s failed"),
+                {std::to_string(summary.taken_back),
+                 std::to_string(summary.left), std::to_string(summary.failed)});
+}
+
 std::string SearchedText(const std::vector<std::string>& searched) {
   std::string text;
   for (const std::string& path : searched) {

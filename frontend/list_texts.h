@@ -17,6 +17,15 @@ std::string FactsText(const Proposal& proposal);
 // "2 renamed, 1 skipped, 0 failed" in the user's language.
 std::string SummaryText(const BatchSummary& summary);
 
+// Why a row's rename can't be taken back, in the user's language; failure:
+// the system's reason for kFailed, where the program tells it.
+std::string ReversalProblemText(const ReversalProposal& reversal,
+                                ReversalProblem problem,
+                                const std::string& failure);
+
+// "2 taken back, 1 left, 0 failed" in the user's language.
+std::string UndoSummaryText(const UndoSummary& summary);
+
 // The paths searched, made safe to show, one after another.
 std::string SearchedText(const std::vector<std::string>& searched);
 

@@ -37,14 +37,10 @@ FileResult ProcessFile(const PathSyntax& syntax,
       return FileResult::kCancel;
     case Answer::kYes: {
       const std::string target = TargetPath(syntax, path, new_name);
-      if (journal) {
-        if (auto problem = journal->ProblemOnce();
-            problem &&
-            questions.AskGoOnWithoutJournal(*problem) != Answer::kYes) {
-          return FileResult::kCancel;
-        }
-        journal->Intent(*file.pinned, target);
+      if (!MayRenameWithJournal(journal, questions)) {
+        return FileResult::kCancel;
       }
+      if (journal) journal->Intent(*file.pinned, target);
       const ErrorOr<Done> renamed =
           platform::RenameNoReplace(*file.pinned, target);
       if (journal) journal->Outcome(static_cast<bool>(renamed));

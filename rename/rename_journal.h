@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -13,20 +14,34 @@
 
 namespace kadotag {
 
-// One recorded rename, to be taken back, as the disk shows it now.
-struct Reversal {
+// One rename as the record holds it.
+struct RecordedRename {
   std::string folder;    // ends in the delimiter
-  std::string new_name;  // the name the rename gave
   std::string old_name;  // the name it took away
+  std::string new_name;  // the name the rename gave
   // The file's identity as the system told it when it was renamed.
   uint64_t device = 0;
   uint64_t inode = 0;
-  int64_t born = 0;  // when the file was made, where the system tells
+  // When the file was made, in nanoseconds, where the file system tells:
+  // an inode number freed and given to a new file doesn't make it the same.
+  int64_t born = 0;
+};
+
+// One recorded rename, to be taken back, as the disk shows it now.
+struct Reversal {
+  RecordedRename rename;
   ReversalProblem problem = ReversalProblem::kNone;
   std::string renamed_to;  // for kRenamedAgain: the name it bears now
 };
 
-// The newest batch that renamed anything and was not taken back yet.
+// How taking one rename back went: kNone, or why not, with the system's
+// reason for kFailed where it gave one.
+struct ReversalOutcome {
+  ReversalProblem problem = ReversalProblem::kNone;
+  std::error_code reason;
+};
+
+// A batch to take back.
 struct LastBatch {
   // Set when the record can't be read at all (then nothing else is), or
   // when lines of it were damaged and passed over: what to tell the user.
@@ -49,15 +64,23 @@ class RenameJournal {
   virtual void Intent(const platform::PinnedFile& file,
                       const std::string& to) = 0;
   virtual void Outcome(bool renamed) = 0;
-  // The batch is over: what was recorded is made to last.
-  virtual void EndBatch() = 0;
+  // The batch is over: what was recorded is made to last. The batch's id
+  // when it was recorded, for ReadBatch; empty when it could not be.
+  virtual std::string EndBatch() = 0;
 
-  // The batch an undo takes back, checked against the disk. The undo that
-  // follows is recorded as a batch of its own, which takes this one back.
-  virtual LastBatch ReadLastBatch() = 0;
+  // The batch an undo takes back, checked against the disk: the one of id,
+  // or with no id the newest that renamed anything and was not taken back
+  // yet. The undo that follows is recorded as a batch of its own, which
+  // takes this one back.
+  virtual LastBatch ReadBatch(const std::string& id = {}) = 0;
   // Takes one rename of that batch back, recorded like any rename, unless
   // the disk has changed since it was checked: then the problem found.
-  virtual ReversalProblem Reverse(const Reversal& reversal) = 0;
+  virtual ReversalOutcome Reverse(const Reversal& reversal) = 0;
 };
+
+// Before a batch's first rename: true when it may go on, the record being
+// written, or the user going on without it when it can't be; there is no
+// record to write without journal.
+bool MayRenameWithJournal(RenameJournal* journal, FileQuestions& questions);
 
 }  // namespace kadotag

@@ -3,8 +3,11 @@
 // a front end that can't.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "rename/file_questions.h"
 
@@ -28,8 +31,37 @@ struct ReversalProposal {
   std::string_view new_name;    // the name the file was given
   std::string_view old_name;    // the name it goes back to
   std::string_view renamed_to;  // for kRenamedAgain: the name it bears now
+  std::error_code reason;       // for kFailed: the system's, where it gave one
   int position = 0;
   int count = 0;
+};
+
+// The renames of an undo: taken back, left as they are (not chosen, or
+// they can't be taken back), and failed.
+struct UndoSummary {
+  int taken_back = 0;
+  int left = 0;
+  int failed = 0;
+};
+
+// The whole undo at once: every rename shown with what it would do or why
+// it can't be taken back, then those the user chose taken back.
+class ReversalList {
+ public:
+  virtual ~ReversalList() = default;
+
+  // Row index (from 0), newest rename first; problem kNone when it can be
+  // taken back.
+  virtual void ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                            ReversalProblem problem) = 0;
+  // Every row has been shown: the rows to take back, in the list's order;
+  // none to take back nothing.
+  virtual std::vector<std::size_t> ChooseReversals() = 0;
+  // How taking the row back went: kNone when it was.
+  virtual void ShowReversalOutcome(std::size_t index,
+                                   const ReversalProposal& reversal,
+                                   ReversalProblem problem) = 0;
+  virtual void FinishUndo(const UndoSummary& summary) = 0;
 };
 
 class ReversalQuestions {

@@ -20,6 +20,7 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
   std::unique_ptr<SearchProgress> StartSearch() override;
   std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
+  std::unique_ptr<ReversalList> StartReversalList(BatchWay way) override;
   std::optional<std::vector<std::string>> ChoosePaths(BatchWay way) override;
 
  protected:

@@ -37,7 +37,7 @@ void ServeWindow() {
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
-class GtkList : public BatchList {
+class GtkList : public BatchList, public ReversalList {
  public:
   explicit GtkList(std::string about);
   ~GtkList() override;
@@ -50,6 +50,17 @@ class GtkList : public BatchList {
   std::vector<std::size_t> Choose() override;
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
   void Finish(const BatchSummary& summary) override;
+  ReversalList* FinishOfferingUndo(const BatchSummary& summary) override;
+
+  // The window turned to the rows of an undo; with choose, the user checks
+  // them, else each that can be is taken back at once.
+  void StartUndo(bool choose);
+  void ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                    ReversalProblem problem) override;
+  std::vector<std::size_t> ChooseReversals() override;
+  void ShowReversalOutcome(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) override;
+  void FinishUndo(const UndoSummary& summary) override;
 
   void SetSearchCount(std::size_t folders, std::size_t avi_files);
   bool closed() const { return closed_; }
@@ -67,6 +78,11 @@ class GtkList : public BatchList {
   void ShowAbout();
   void Redraw(bool now);
   void StoreRow(std::size_t index, const ListedFile& file);
+  void ShowDone(const std::string& summary);
+  // The undo's rows, in a store of their own: an undo has few.
+  bool ToggleReversal(GtkTreePath* path);
+  void SelectAllReversals();
+  std::vector<std::size_t> CheckedReversals();
 
   std::string about_;
   GtkWidget* window_ = nullptr;
@@ -80,6 +96,10 @@ class GtkList : public BatchList {
   GtkWidget* close_ = nullptr;
   ListRows rows_{platform::SystemPathSyntax()};
   GtkTreeModel* model_ = nullptr;
+  GtkWidget* about_button_ = nullptr;
+  GtkWidget* undo_ = nullptr;
+  GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
+  std::vector<GtkTreeIter> undo_rows_;
   std::size_t checked_ = 0;
   std::size_t flagged_ = 0;
   std::size_t checkable_ = 0;
@@ -87,6 +107,7 @@ class GtkList : public BatchList {
   bool closed_ = false;
   bool answered_ = false;
   bool rename_chosen_ = false;
+  bool undo_chosen_ = false;
   std::chrono::steady_clock::time_point next_draw_{};
 };
 
@@ -184,19 +205,26 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   // The GNOME order: the help-like button at the far left, then Cancel,
   // the affirmative button last.
   GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  GtkWidget* const about_button =
-      gtk_button_new_with_mnemonic(Translate("_About"));
+  about_button_ = gtk_button_new_with_mnemonic(Translate("_About"));
   select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
   cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
   rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
   close_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Close"));
   gtk_style_context_add_class(gtk_widget_get_style_context(rename_),
                               "suggested-action");
-  gtk_box_pack_start(GTK_BOX(buttons), about_button, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), about_button_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(buttons), select_all_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), cancel_, FALSE, FALSE, 0);
+  // Offered beside Close once a batch has renamed something.
+  undo_ = gtk_button_new_with_mnemonic(Translate("_Undo"));
+  gtk_box_pack_end(GTK_BOX(buttons), undo_, FALSE, FALSE, 0);
+  g_signal_connect_swapped(undo_, "clicked", G_CALLBACK(+[](GtkList* list) {
+                             list->undo_chosen_ = true;
+                             list->Answer(false);
+                           }),
+                           this);
 
   gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
@@ -205,7 +233,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_container_add(GTK_CONTAINER(window_), box);
 
   g_signal_connect_swapped(
-      about_button, "clicked",
+      about_button_, "clicked",
       G_CALLBACK(+[](GtkList* list) { list->ShowAbout(); }), this);
   g_signal_connect_swapped(
       select_all_, "clicked",
@@ -226,6 +254,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
   gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
   gtk_widget_show_all(window_);
   gtk_widget_hide(close_);
+  gtk_widget_hide(undo_);
   gtk_widget_set_sensitive(select_all_, FALSE);
   gtk_widget_set_sensitive(rename_, FALSE);
   UpdateCounts();
@@ -236,6 +265,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
 GtkList::~GtkList() {
   gtk_widget_destroy(window_);
   g_object_unref(model_);
+  if (undo_store_ != nullptr) g_object_unref(undo_store_);
   ServeWindow();
   gdk_display_flush(gdk_display_get_default());
 }
@@ -317,10 +347,16 @@ void SetLabel(GtkWidget* widget, const std::string& text) {
 }
 
 void GtkList::UpdateCounts() {
-  const std::string label =
-      checked_ == 1
-          ? std::string(Translate("_Rename 1 File"))
-          : FillIn(Translate("_Rename %s Files"), {std::to_string(checked_)});
+  const bool undoing = undo_store_ != nullptr;
+  const std::string count = std::to_string(checked_);
+  std::string label;
+  if (undoing) {
+    label = checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
+                          : FillIn(Translate("_Undo %s Renames"), {count});
+  } else {
+    label = checked_ == 1 ? std::string(Translate("_Rename 1 File"))
+                          : FillIn(Translate("_Rename %s Files"), {count});
+  }
   // Set only when they change: each setting lays the window out anew,
   // which a list of many thousand rows can't pay per row.
   SetLabel(GTK_WIDGET(rename_), label);
@@ -328,14 +364,17 @@ void GtkList::UpdateCounts() {
   if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
   std::string secondary;
   if (flagged_ > 0) {
-    secondary = FillIn(Translate("Files that can't be renamed: %s"),
-                       {std::to_string(flagged_)});
+    secondary =
+        FillIn(undoing ? Translate("Renames that can't be taken back: %s")
+                       : Translate("Files that can't be renamed: %s"),
+               {std::to_string(flagged_)});
   }
   SetLabel(secondary_, secondary);
 }
 
 void GtkList::Toggle(GtkTreePath* path) {
   if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
+  if (ToggleReversal(path)) return;
   std::size_t index = 0;
   if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) return;
   const bool checked = rows_.checked(index);
@@ -354,6 +393,7 @@ void GtkList::Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list) {
 }
 
 void GtkList::SelectAll() {
+  if (undo_store_ != nullptr) return SelectAllReversals();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_.checkable(i) && !rows_.checked(i)) {
       rows_.SetChecked(i, true);
@@ -452,17 +492,181 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   Redraw(false);
 }
 
-void GtkList::Finish(const BatchSummary& summary) {
-  // Cancel closes the window at once.
-  if (closed_) return;
+void GtkList::ShowDone(const std::string& summary) {
   stage_ = Stage::kDone;
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
-  gtk_label_set_text(GTK_LABEL(secondary_), SummaryText(summary).c_str());
+  gtk_label_set_text(GTK_LABEL(secondary_), summary.c_str());
   gtk_widget_hide(select_all_);
   gtk_widget_hide(cancel_);
   gtk_widget_hide(rename_);
   gtk_widget_show(close_);
   gtk_widget_grab_focus(close_);
+}
+
+void GtkList::Finish(const BatchSummary& summary) {
+  // Cancel closes the window at once.
+  if (closed_) return;
+  ShowDone(SummaryText(summary));
+  WaitForAnswer();
+}
+
+ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
+  if (closed_) return nullptr;
+  ShowDone(SummaryText(summary));
+  gtk_widget_show(undo_);
+  undo_chosen_ = false;
+  WaitForAnswer();
+  gtk_widget_hide(undo_);
+  if (!undo_chosen_) return nullptr;
+  StartUndo(false);
+  return this;
+}
+
+std::string Shown(std::string_view bytes) {
+  return platform::ForDisplay(bytes);
+}
+
+// The undo's rows take the place of the batch's: each rename's file by its
+// new name, and the name it goes back to or why it can't.
+void GtkList::StartUndo(bool choose) {
+  undo_store_ = gtk_list_store_new(kListColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
+                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+  gtk_tree_view_set_model(GTK_TREE_VIEW(tree_), GTK_TREE_MODEL(undo_store_));
+  checked_ = flagged_ = checkable_ = 0;
+  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 0),
+                                 Translate("Undo"));
+  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 5),
+                                 Translate("Old name"));
+  gtk_label_set_text(GTK_LABEL(secondary_), "");
+  if (choose) {
+    gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
+    gtk_label_set_text(GTK_LABEL(primary_),
+                       Translate("Reading the journal..."));
+    // An undo of its own has no batch to tell about.
+    if (about_.empty()) gtk_widget_hide(about_button_);
+    stage_ = Stage::kListing;
+  } else {
+    gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
+    gtk_widget_hide(close_);
+    stage_ = Stage::kRenaming;
+  }
+  Redraw(true);
+}
+
+void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) {
+  if (index >= undo_rows_.size()) {
+    undo_rows_.resize(index + 1);
+    gtk_list_store_append(undo_store_, &undo_rows_[index]);
+  }
+  const bool can = problem == ReversalProblem::kNone;
+  const std::string path =
+      std::string(reversal.folder) + std::string(reversal.new_name);
+  const std::string text =
+      can ? Shown(reversal.old_name)
+          : FillIn(Translate("Can't take back: %s"),
+                   {ReversalProblemText(reversal, problem, {})});
+  const std::string tip_text = Shown(path) + "\n" + text;
+  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
+  // Undo is what was asked: each rename that can be taken back starts
+  // checked.
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kChecked, can, kCheckable,
+                     can, kName, Shown(reversal.new_name).c_str(), kFolder,
+                     Shown(reversal.folder).c_str(), kSize, "", kCodec, "",
+                     kNewName, text.c_str(), kTooltip, tip, -1);
+  g_free(tip);
+  ++(can ? checkable_ : flagged_);
+  if (can) ++checked_;
+  UpdateCounts();
+  Redraw(false);
+}
+
+bool GtkList::ToggleReversal(GtkTreePath* path) {
+  if (undo_store_ == nullptr) return false;
+  GtkTreeIter iter;
+  GtkTreeModel* const model = GTK_TREE_MODEL(undo_store_);
+  gboolean checkable = FALSE;
+  gboolean checked = FALSE;
+  if (!gtk_tree_model_get_iter(model, &iter, path)) return true;
+  gtk_tree_model_get(model, &iter, kCheckable, &checkable, kChecked, &checked,
+                     -1);
+  if (!checkable) return true;
+  gtk_list_store_set(undo_store_, &iter, kChecked, !checked, -1);
+  checked ? --checked_ : ++checked_;
+  UpdateCounts();
+  return true;
+}
+
+void GtkList::SelectAllReversals() {
+  for (GtkTreeIter& iter : undo_rows_) {
+    gboolean checkable = FALSE;
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &iter, kCheckable,
+                       &checkable, kChecked, &checked, -1);
+    if (checkable && !checked) {
+      gtk_list_store_set(undo_store_, &iter, kChecked, TRUE, -1);
+      ++checked_;
+    }
+  }
+  UpdateCounts();
+}
+
+std::vector<std::size_t> GtkList::CheckedReversals() {
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < undo_rows_.size(); ++i) {
+    gboolean checked = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &undo_rows_[i], kChecked,
+                       &checked, -1);
+    if (checked) chosen.push_back(i);
+  }
+  return chosen;
+}
+
+std::vector<std::size_t> GtkList::ChooseReversals() {
+  stage_ = Stage::kChoosing;
+  gtk_label_set_text(GTK_LABEL(primary_),
+                     Translate("Check the renames to take back"));
+  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
+  UpdateCounts();
+  GtkTreePath* const first = gtk_tree_path_new_first();
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
+  gtk_tree_path_free(first);
+  WaitForAnswer();
+  if (!rename_chosen_) return {};
+  std::vector<std::size_t> chosen = CheckedReversals();
+  stage_ = Stage::kRenaming;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  gtk_widget_set_sensitive(rename_, FALSE);
+  gtk_widget_set_sensitive(cancel_, FALSE);
+  gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
+  Redraw(true);
+  return chosen;
+}
+
+void GtkList::ShowReversalOutcome(std::size_t index,
+                                  const ReversalProposal& reversal,
+                                  ReversalProblem problem) {
+  if (index >= undo_rows_.size()) return;
+  std::string text;
+  if (problem == ReversalProblem::kNone) {
+    text = FillIn(Translate("Taken back: %s"), {Shown(reversal.old_name)});
+  } else if (problem == ReversalProblem::kFailed) {
+    text = FillIn(Translate("Failed: %s"),
+                  {Shown(RenameFailureReason(reversal.reason))});
+  } else {
+    text = FillIn(Translate("Can't take back: %s"),
+                  {ReversalProblemText(reversal, problem, {})});
+  }
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE,
+                     kNewName, text.c_str(), -1);
+  Redraw(false);
+}
+
+void GtkList::FinishUndo(const UndoSummary& summary) {
+  if (closed_) return;
+  ShowDone(UndoSummaryText(summary));
   WaitForAnswer();
 }
 
@@ -472,6 +676,13 @@ std::unique_ptr<BatchList> GtkFrontEnd::StartList(BatchWay way,
                                                   const std::string& about) {
   if (way == BatchWay::kOneByOne) return nullptr;
   return std::make_unique<GtkList>(about);
+}
+
+std::unique_ptr<ReversalList> GtkFrontEnd::StartReversalList(BatchWay way) {
+  if (way == BatchWay::kOneByOne) return nullptr;
+  auto list = std::make_unique<GtkList>(std::string());
+  list->StartUndo(way != BatchWay::kYes);
+  return list;
 }
 
 }  // namespace kadotag::frontend

@@ -108,28 +108,23 @@ std::optional<std::string> FindInFolder(const std::string& folder,
 }
 
 // The recorded rename as the disk shows it now.
-Reversal Check(const JournalEntry& entry) {
+Reversal Check(const RecordedRename& rename) {
   Reversal reversal;
-  reversal.folder = entry.folder;
-  reversal.new_name = entry.new_name;
-  reversal.old_name = entry.old_name;
-  reversal.device = entry.device;
-  reversal.inode = entry.inode;
-  reversal.born = entry.born;
-  const std::string at_new = entry.folder + entry.new_name;
-  if (Holds(at_new, entry.device, entry.inode, entry.born)) {
-    if (Exists(entry.folder + entry.old_name)) {
+  reversal.rename = rename;
+  const std::string at_new = rename.folder + rename.new_name;
+  if (Holds(at_new, rename.device, rename.inode, rename.born)) {
+    if (Exists(rename.folder + rename.old_name)) {
       reversal.problem = ReversalProblem::kOldNameTaken;
     }
     return reversal;
   }
-  if (Holds(entry.folder + entry.old_name, entry.device, entry.inode,
-            entry.born)) {
+  if (Holds(rename.folder + rename.old_name, rename.device, rename.inode,
+            rename.born)) {
     // The rename never happened (the batch was ended before it), or it was
     // taken back by hand: nothing to do.
     reversal.problem = ReversalProblem::kNeverRenamed;
-  } else if (auto name = FindInFolder(entry.folder, entry.device, entry.inode,
-                                      entry.born)) {
+  } else if (auto name = FindInFolder(rename.folder, rename.device,
+                                      rename.inode, rename.born)) {
     reversal.problem = ReversalProblem::kRenamedAgain;
     reversal.renamed_to = std::move(*name);
   } else if (Exists(at_new)) {
@@ -257,8 +252,10 @@ void JournalFile::Outcome(bool renamed) {
   }
 }
 
-void JournalFile::EndBatch() {
+std::string JournalFile::EndBatch() {
+  std::string ended;
   if (fd_.valid()) {
+    if (batch_written_) ended = batch_.id;
     ::fsync(fd_.get());
     Compact();
   }
@@ -268,6 +265,7 @@ void JournalFile::EndBatch() {
   batch_.time = Now();
   batch_written_ = false;
   sequence_ = 0;
+  return ended;
 }
 
 void JournalFile::Compact() {
@@ -309,7 +307,7 @@ void JournalFile::Compact() {
   Open();
 }
 
-LastBatch JournalFile::ReadLastBatch() {
+LastBatch JournalFile::ReadBatch(const std::string& id) {
   LastBatch last;
   if (!folder_) return last;
   const UniqueFd fd(
@@ -366,6 +364,7 @@ LastBatch JournalFile::ReadLastBatch() {
   }
   for (auto batch = parsed.batches.rbegin(); batch != parsed.batches.rend();
        ++batch) {
+    if (!id.empty() && batch->id != id) continue;
     if (!batch->undoes.empty() || undone.count(batch->id) != 0) continue;
     for (auto entry = batch->entries.rbegin(); entry != batch->entries.rend();
          ++entry) {
@@ -383,32 +382,27 @@ LastBatch JournalFile::ReadLastBatch() {
   return last;
 }
 
-ReversalProblem JournalFile::Reverse(const Reversal& reversal) {
-  const std::string from = reversal.folder + reversal.new_name;
-  const std::string to = reversal.folder + reversal.old_name;
+ReversalOutcome JournalFile::Reverse(const Reversal& reversal) {
+  const RecordedRename& rename = reversal.rename;
+  const std::string from = rename.folder + rename.new_name;
+  const std::string to = rename.folder + rename.old_name;
   const ErrorOr<PinnedFile> pin = PinnedFile::Pin(from);
   const auto born = [&] {
     return Born(pin->impl().folder->get(), pin->impl().name());
   };
-  if (!pin || pin->impl().device != reversal.device ||
-      pin->impl().inode != reversal.inode ||
-      (reversal.born != 0 && born() != 0 && born() != reversal.born)) {
-    JournalEntry entry;
-    entry.born = reversal.born;
-    entry.folder = reversal.folder;
-    entry.new_name = reversal.new_name;
-    entry.old_name = reversal.old_name;
-    entry.device = reversal.device;
-    entry.inode = reversal.inode;
-    const ReversalProblem now = Check(entry).problem;
-    return now == ReversalProblem::kNone ? ReversalProblem::kFailed : now;
+  if (!pin || pin->impl().device != rename.device ||
+      pin->impl().inode != rename.inode ||
+      (rename.born != 0 && born() != 0 && born() != rename.born)) {
+    const ReversalProblem now = Check(rename).problem;
+    return {now == ReversalProblem::kNone ? ReversalProblem::kFailed : now, {}};
   }
-  if (Exists(to)) return ReversalProblem::kOldNameTaken;
+  if (Exists(to)) return {ReversalProblem::kOldNameTaken, {}};
   Intent(*pin, to);
-  const bool renamed = static_cast<bool>(RenameNoReplace(*pin, to));
-  Outcome(renamed);
-  if (renamed) return ReversalProblem::kNone;
-  return Exists(to) ? ReversalProblem::kOldNameTaken : ReversalProblem::kFailed;
+  const ErrorOr<Done> renamed = RenameNoReplace(*pin, to);
+  Outcome(static_cast<bool>(renamed));
+  if (renamed) return {};
+  if (Exists(to)) return {ReversalProblem::kOldNameTaken, {}};
+  return {ReversalProblem::kFailed, renamed.error()};
 }
 
 }  // namespace kadotag::platform

@@ -27,9 +27,9 @@ class JournalFile final : public RenameJournal {
   std::optional<std::string> ProblemOnce() override;
   void Intent(const PinnedFile& file, const std::string& to) override;
   void Outcome(bool renamed) override;
-  void EndBatch() override;
-  LastBatch ReadLastBatch() override;
-  ReversalProblem Reverse(const Reversal& reversal) override;
+  std::string EndBatch() override;
+  LastBatch ReadBatch(const std::string& id) override;
+  ReversalOutcome Reverse(const Reversal& reversal) override;
 
  private:
   // Opens the journal for appending, the folder made where needed; the

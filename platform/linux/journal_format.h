@@ -10,20 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "rename/rename_journal.h"
+
 namespace kadotag::platform {
 
-struct JournalEntry {
+// A rename's line, and its outcome's.
+struct JournalEntry : RecordedRename {
   enum class Outcome { kUnknown, kDone, kFailed };
   uint64_t sequence = 0;
   int64_t time = 0;  // seconds since the epoch
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  // When the file was made, in nanoseconds, where the file system tells:
-  // an inode number freed and given to a new file doesn't make it the same.
-  int64_t born = 0;
-  std::string folder;  // ends in '/'
-  std::string old_name;
-  std::string new_name;
   Outcome outcome = Outcome::kUnknown;
 };
 

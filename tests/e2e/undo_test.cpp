@@ -1,6 +1,8 @@
 // The rename journal and --undo, run as a user runs them: renames recorded,
 // taken back only where the disk still shows them, and never over anything.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -122,6 +124,38 @@ TEST(Undo, TakesBackOnlyTheVeryFileAndNeverReplaces) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(box.Files(), after);
   }
+}
+
+// Makes folder read-only for this process and the programs it starts, in a
+// mount namespace of their own (root passes permission bits); false where
+// the system allows no such namespace.
+bool MakeReadOnly(const std::string& folder) {
+  const char* path = folder.c_str();
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount(path, path, nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                 nullptr) == 0;
+}
+
+TEST(Undo, AReversalTheSystemRefusesTellsTheSystemsReason) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "ro/a.avi");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  ASSERT_EQ(box.Run({box.work()}, "y\ny\n").exit_code, 0);
+  const std::string read_only = box.work() + "/ro";
+  if (!MakeReadOnly(read_only)) {
+    GTEST_SKIP() << "no mount namespace here to make a folder read-only";
+  }
+  const RunResult run = Undo(box, "y\ny\n");
+  ::umount2(read_only.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(
+      run.output.find("[warning] Warning\n" + read_only + "/a" + kXvid +
+                      "\n\n" + kCannotTakeBack + "Read-only file system\n"),
+      std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.Files(), (Files{"b.avi", "ro/a" + kXvid}));
 }
 
 TEST(Undo, NamesWithEveryByteALinuxNameCanHoldGoBackExactly) {

@@ -118,9 +118,18 @@ def folder_of(name, files):
     return w
 
 
-def start(args):
-    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")] + args, env=ENV)
+def start(args, env=ENV):
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")] + args, env=env)
     return run, Window(run, find_window(run))
+
+
+def own_journal(name):
+    """The environment of runs that share a rename journal of their own."""
+    return dict(ENV, XDG_STATE_HOME=os.path.join(WORK, name + "-state"))
+
+
+def done(window):
+    return "Close" in window.buttons and "Done" in window.labels
 
 
 def listed(window):
@@ -193,7 +202,7 @@ def test_check_rename_outcomes_and_summary(check):
         f"outcomes {window.rows()}")
     check("1 renamed, 1 skipped, 1 failed" in window.labels,
           f"labels {window.labels}")
-    check(list(window.buttons) == ["About", "Close"],
+    check(list(window.buttons) == ["About", "Undo", "Close"],
           f"buttons {list(window.buttons)}")
     window.click("Close")
     check(ended(run) == 1, f"exit status {run.exit_code}")
@@ -271,6 +280,77 @@ def test_chooser(check):
           f"rows {window.rows()}")
     window.click("Cancel")
     check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
+def test_undo_button_takes_back_the_windows_own_batch(check):
+    w = folder_of("undo-button", {"a.avi": "xvid", "b.avi": "xvid",
+                                  "c.avi": "xvid"})
+    env = own_journal("undo-button")
+    run, window = start([os.path.join(w, "a.avi"), os.path.join(w, "b.avi")],
+                        env)
+    window.wait_for("the list", listed)
+    window.key("ctrl+a")
+    window.wait_for("all checked", lambda w: "Rename 2 Files" in w.buttons)
+    window.click("Rename 2 Files")
+    window.wait_for("the summary", lambda w: "Undo" in w.buttons)
+    # Another run renames meanwhile: its batch is the newest, not the one
+    # the window's Undo takes back.
+    other = subprocess.run([os.path.join(BUILD, "kadotag"), "-y",
+                            os.path.join(w, "c.avi")], env=env, timeout=60,
+                           capture_output=True)
+    check(other.returncode == 0, f"the other run: {other}")
+    window.click("Undo")
+    window.wait_for("the undo's summary",
+                    lambda w: done(w) and "Taking back..." not in w.labels)
+    check([r[2] for r in window.rows()] == [f"b{TAG}.avi", f"a{TAG}.avi"],
+          f"rows {window.rows()}")
+    check([r[6] for r in window.rows()] == ["Taken back: b.avi",
+                                            "Taken back: a.avi"],
+          f"outcomes {window.rows()}")
+    check("2 taken back, 0 left, 0 failed" in window.labels,
+          f"labels {window.labels}")
+    check(list(window.buttons) == ["About", "Close"],
+          f"buttons {list(window.buttons)}")
+    window.click("Close")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+    check(sorted(os.listdir(w)) == sorted(["a.avi", "b.avi", f"c{TAG}.avi"]),
+          f"left {os.listdir(w)}")
+
+
+def test_undo_lists_the_last_batch_checked(check):
+    w = folder_of("undo-list", {"a.avi": "xvid", "b.avi": "xvid"})
+    env = own_journal("undo-list")
+    renamed = subprocess.run([os.path.join(BUILD, "kadotag"), "-y", w],
+                             env=env, timeout=60, capture_output=True)
+    check(renamed.returncode == 0, f"the batch: {renamed}")
+    with open(os.path.join(w, "a.avi"), "wb") as f:
+        f.write(b"a new a.avi")
+    run, window = start(["--undo"], env)
+    window.wait_for("the undo's list", lambda w: any(
+        label.startswith("Check the renames") for label in w.labels))
+    check(window.rows() == [
+        [True, True, f"b{TAG}.avi", w + "/", "", "", "b.avi"],
+        [False, False, f"a{TAG}.avi", w + "/", "", "",
+         "Can't take back: its old name is taken"]],
+        f"rows {window.rows()}")
+    check("Renames that can't be taken back: 1" in window.labels,
+          f"labels {window.labels}")
+    check(list(window.buttons) == ["Select All", "Cancel", "Undo 1 Rename"],
+          f"buttons {list(window.buttons)}")
+    window.toggle(1)  # stays unchecked
+    time.sleep(0.3)
+    window.click("Undo 1 Rename")
+    window.wait_for("the summary",
+                    lambda w: done(w) and "Taking back..." not in w.labels)
+    check([r[6] for r in window.rows()] == [
+        "Taken back: b.avi", "Can't take back: its old name is taken"],
+        f"outcomes {window.rows()}")
+    check("1 taken back, 0 left, 1 failed" in window.labels,
+          f"labels {window.labels}")
+    window.click("Close")
+    check(ended(run) == 1, f"exit status {run.exit_code}")
+    check(sorted(os.listdir(w)) == sorted(["a.avi", f"a{TAG}.avi", "b.avi"]),
+          f"left {os.listdir(w)}")
 
 
 def main():
