@@ -18,7 +18,6 @@
 #include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "frontend/search_count.h"
-#include "platform/conventions.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -27,8 +26,8 @@ namespace {
 
 using platform::Translate;
 
-// A frame at 60 Hz: the batch probes on this thread, so the window is drawn
-// only when it is served between files.
+// A frame at 60 Hz: the batch hands over its files on this thread, so the
+// window is drawn only when it is served between files.
 constexpr auto kRedraw = std::chrono::milliseconds(16);
 
 void ServeWindow() {

@@ -126,11 +126,16 @@ std::string TerminalFrontEnd::RenameFailureText(std::error_code reason) const {
   return RenameFailureReason(reason);
 }
 
+std::string MissingPathLine(const std::string& program, const std::string& path,
+                            std::error_code reason) {
+  return FillIn("%s: %s: %s\n", {program, platform::ForDisplay(path),
+                                 MissingPathReason(reason)});
+}
+
 void TerminalFrontEnd::ReportMissingPath(const std::string& path,
                                          std::error_code reason) {
-  const std::string line = FillIn(
-      "%s: %s: %s\n", {program_invocation_short_name,
-                       platform::ForDisplay(path), MissingPathReason(reason)});
+  const std::string line =
+      MissingPathLine(program_invocation_short_name, path, reason);
   std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

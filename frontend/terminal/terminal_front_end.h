@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "frontend/journal_box_front_end.h"
 
@@ -14,6 +15,10 @@ namespace kadotag::frontend {
 // then its text; a box that asks nothing ends with a blank line.
 std::string TerminalBoxText(BoxKind kind, const std::string& text,
                             const std::string& caption);
+
+// The line on standard error about a path that names nothing.
+std::string MissingPathLine(const std::string& program, const std::string& path,
+                            std::error_code reason);
 
 class TerminalFrontEnd : public JournalBoxFrontEnd {
  public:

@@ -93,10 +93,7 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   const RunResult run = box.Run(
       {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.error,
-            "kadotag: nothing-here.avi: "
-            "そのようなファイルやディレクトリはありません\n" +
-                SummaryLine(0, 2, 0));
+  EXPECT_EQ(run.error, MissingPath("nothing-here.avi") + SummaryLine(0, 2, 0));
   EXPECT_EQ(run.output, Asked(a, 1, 2, 64, 48, "XVID", "XviD MPEG-4",
                               "a(64x48 XviD MPEG-4).avi") +
                             Asked(b, 2, 2, 64, 48, "XVID", "XviD MPEG-4",
@@ -193,10 +190,8 @@ TEST(Batch, ArgumentsThatNameNothingAreReportedAndEndTheRun) {
   const RunResult run = box.Run({box.work() + "/missing.avi", ""});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, "");
-  const std::string missing =
-      ": そのようなファイルやディレクトリはありません\n";
-  EXPECT_EQ(run.error, "kadotag: " + box.work() + "/missing.avi" + missing +
-                           "kadotag: " + missing);
+  EXPECT_EQ(run.error,
+            MissingPath(box.work() + "/missing.avi") + MissingPath(""));
 }
 
 // Each kind of video in one folder: the codec ID stands where the FourCC

@@ -54,6 +54,13 @@ std::string Question(const Proposal& proposal) {
          kQuestionPrompt + "\n";
 }
 
+std::string MissingPath(const std::string& path) {
+  UseSandboxLanguage();
+  return frontend::MissingPathLine(
+      "kadotag", path,
+      std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
 std::string Stopped() { return Shown(FrontEnd().StoppedBox()); }
 
 std::string RowProblemLine(RowProblem problem) {

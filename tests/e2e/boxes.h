@@ -27,6 +27,9 @@ std::string CodecTableError(TableProblem problem,
 // The question about one proposal, its prompt and the answer's line end.
 std::string Question(const Proposal& proposal);
 
+// The line about a named path where nothing stands.
+std::string MissingPath(const std::string& path);
+
 // The report that the user stopped the batch.
 std::string Stopped();
 
