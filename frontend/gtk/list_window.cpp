@@ -73,6 +73,9 @@ class GtkList : public BatchList, public ReversalList {
   void SelectAll();
   void UpdateCounts();
   void WaitForAnswer();
+  // Lets the user check rows under heading; whether the primary button
+  // was pressed.
+  bool LetChoose(const std::string& heading);
   void Answer(bool rename);
   void ShowAbout();
   void Redraw(bool now);
@@ -460,18 +463,21 @@ void GtkList::ShowAbout() {
   gtk_widget_destroy(box);
 }
 
-std::vector<std::size_t> GtkList::Choose() {
+bool GtkList::LetChoose(const std::string& heading) {
   stage_ = Stage::kChoosing;
-  gtk_label_set_text(GTK_LABEL(primary_),
-                     Translate("Check the files to rename"));
+  gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
   gtk_widget_set_sensitive(select_all_, checkable_ > 0);
   UpdateCounts();
   GtkTreePath* const first = gtk_tree_path_new_first();
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
   WaitForAnswer();
+  return rename_chosen_;
+}
+
+std::vector<std::size_t> GtkList::Choose() {
   std::vector<std::size_t> chosen;
-  if (!rename_chosen_) return chosen;
+  if (!LetChoose(Translate("Check the files to rename"))) return chosen;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_.checked(i)) chosen.push_back(i);
   }
@@ -624,16 +630,7 @@ std::vector<std::size_t> GtkList::CheckedReversals() {
 }
 
 std::vector<std::size_t> GtkList::ChooseReversals() {
-  stage_ = Stage::kChoosing;
-  gtk_label_set_text(GTK_LABEL(primary_),
-                     Translate("Check the renames to take back"));
-  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
-  UpdateCounts();
-  GtkTreePath* const first = gtk_tree_path_new_first();
-  gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
-  gtk_tree_path_free(first);
-  WaitForAnswer();
-  if (!rename_chosen_) return {};
+  if (!LetChoose(Translate("Check the renames to take back"))) return {};
   std::vector<std::size_t> chosen = CheckedReversals();
   stage_ = Stage::kRenaming;
   gtk_widget_set_sensitive(select_all_, FALSE);
