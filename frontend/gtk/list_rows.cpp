@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "base/fill_in.h"
 #include "frontend/linux/reasons.h"
@@ -31,10 +31,11 @@ void ListRows::Set(std::size_t index, const ListedFile& file) {
   const std::string_view name = FileNamePart(syntax_, p.path);
   const std::string_view new_name = opened ? p.new_name : std::string_view();
   row.names = std::make_unique<char[]>(name.size() + 1 + new_name.size() + 1);
-  std::memcpy(row.names.get(), name.data(), name.size());
+  // An empty view may point nowhere, which memcpy must not be given.
+  std::copy(name.begin(), name.end(), row.names.get());
   row.new_name_at = static_cast<std::uint32_t>(name.size() + 1);
-  std::memcpy(row.names.get() + row.new_name_at, new_name.data(),
-              new_name.size());
+  std::copy(new_name.begin(), new_name.end(),
+            row.names.get() + row.new_name_at);
   row.folder = folders_.Add(FolderPart(syntax_, p.path));
   row.codec = codecs_.Add(opened ? ForDisplay(p.fourcc) + " (" +
                                        ForDisplay(p.codec_name) + ")"
