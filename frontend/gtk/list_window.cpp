@@ -76,6 +76,8 @@ class GtkList : public BatchList, public ReversalList {
   // Lets the user check rows under heading; whether the primary button
   // was pressed.
   bool LetChoose(const std::string& heading);
+  // The chosen rows are being worked on: nothing more to choose.
+  void StartWork(const std::string& heading);
   void Answer(bool rename);
   void ShowAbout();
   void Redraw(bool now);
@@ -475,18 +477,22 @@ bool GtkList::LetChoose(const std::string& heading) {
   return rename_chosen_;
 }
 
+void GtkList::StartWork(const std::string& heading) {
+  stage_ = Stage::kRenaming;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  gtk_widget_set_sensitive(rename_, FALSE);
+  gtk_widget_set_sensitive(cancel_, FALSE);
+  gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
+  Redraw(true);
+}
+
 std::vector<std::size_t> GtkList::Choose() {
   std::vector<std::size_t> chosen;
   if (!LetChoose(Translate("Check the files to rename"))) return chosen;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_.checked(i)) chosen.push_back(i);
   }
-  stage_ = Stage::kRenaming;
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
-  gtk_widget_set_sensitive(cancel_, FALSE);
-  gtk_label_set_text(GTK_LABEL(primary_), Translate("Renaming..."));
-  Redraw(true);
+  StartWork(Translate("Renaming..."));
   return chosen;
 }
 
@@ -632,12 +638,7 @@ std::vector<std::size_t> GtkList::CheckedReversals() {
 std::vector<std::size_t> GtkList::ChooseReversals() {
   if (!LetChoose(Translate("Check the renames to take back"))) return {};
   std::vector<std::size_t> chosen = CheckedReversals();
-  stage_ = Stage::kRenaming;
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
-  gtk_widget_set_sensitive(cancel_, FALSE);
-  gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
-  Redraw(true);
+  StartWork(Translate("Taking back..."));
   return chosen;
 }
 
