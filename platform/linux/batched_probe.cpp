@@ -56,7 +56,7 @@ struct BatchedProbe::Impl {
   }
 
   void Work() {
-    const std::unique_ptr<IoRounds> rounds = MakeIoRounds(way);
+    RoundProbe round_probe(way);
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       Run* run = nullptr;
@@ -74,8 +74,7 @@ struct BatchedProbe::Impl {
       run->taken = true;
       std::vector<std::string> paths = std::move(run->paths);
       lock.unlock();
-      std::vector<ProbedInRound> probed =
-          ProbeInRounds(*rounds, std::move(paths));
+      std::vector<ProbedInRound> probed = round_probe.Probe(std::move(paths));
       lock.lock();
       run->probed = std::move(probed);
       run->done = true;
@@ -131,9 +130,8 @@ std::optional<ProbedFile> BatchedProbe::Next() {
     run.taken = true;
     std::vector<std::string> paths = std::move(run.paths);
     lock.unlock();
-    const std::unique_ptr<IoRounds> rounds = MakeIoRounds(probe.way);
     std::vector<ProbedInRound> probed =
-        ProbeInRounds(*rounds, std::move(paths));
+        RoundProbe(probe.way).Probe(std::move(paths));
     lock.lock();
     run.probed = std::move(probed);
     run.done = true;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 #include "media/bounded_reader.h"
 #include "platform/linux/video_read.h"
@@ -26,8 +28,8 @@ struct File {
   int at = -1;          // the name, looked at without opening it
   int fd = -1;          // the file opened for reading
   struct statx status {};
-  char through_handle[32] = {};
-  std::string head;
+  char through_handle[16] = {};  // its descriptor's name in /proc/self/fd
+  std::string_view head;
   std::error_code error;
   bool failed = false;
 
@@ -72,93 +74,77 @@ IoCall Close(int fd) {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
-// A hold of the file's own, as the probe of one file at a time takes it
-// when no neighbour lends one.
-void HoldOwnFolder(File& file) {
-  auto fd =
-      std::make_shared<HeldFolder>(::open(file.folder.c_str(), kFolderFlags));
-  struct stat st;
-  if (!fd->valid() || ::fstat(fd->get(), &st) != 0) {
-    file.Fail(-errno);
-    return;
-  }
-  fd->device = st.st_dev;
-  fd->inode = st.st_ino;
-  file.hold = std::move(fd);
-}
-
-// Each file's folder held: a run of files in one folder shares the first
-// one's hold while the folder's path still names that folder, as checked
-// for each file.
+// Each file's folder held: the files of one folder in a run share the hold
+// of its first, opened in the same round as the others' would have been.
 void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
   std::vector<IoCall> round;
   std::vector<std::size_t> whose;
-  std::vector<struct statx> seen(files.size());
-  const std::string* previous = nullptr;
+  std::vector<std::size_t> first_of_folder(files.size(), 0);
+  const File* previous = nullptr;
   for (std::size_t i = 0; i < files.size(); ++i) {
     File& file = files[i];
-    if (file.failed) {
-      previous = nullptr;
-      continue;
+    if (file.failed) continue;
+    if (previous && previous->folder == file.folder) {
+      first_of_folder[i] = first_of_folder[previous - files.data()];
+    } else {
+      first_of_folder[i] = i;
+      round.push_back(OpenAt(AT_FDCWD, file.folder.c_str(), kFolderFlags));
+      whose.push_back(i);
     }
-    const bool beside = previous && *previous == file.folder;
-    round.push_back(beside
-                        ? Statx(AT_FDCWD, file.folder.c_str(), 0, &seen[i])
-                        : OpenAt(AT_FDCWD, file.folder.c_str(), kFolderFlags));
-    whose.push_back(i);
-    previous = &file.folder;
+    previous = &file;
   }
   rounds.Run(round);
 
+  std::vector<struct statx> seen(round.size());
   std::vector<IoCall> own_status;
   std::vector<std::size_t> own;
   for (std::size_t k = 0; k < round.size(); ++k) {
-    if (round[k].kind != IoCall::Kind::kOpenAt) continue;
     File& file = files[whose[k]];
     if (round[k].result < 0) {
       file.Fail(round[k].result);
       continue;
     }
     file.own_folder = round[k].result;
-    own_status.push_back(
-        Statx(file.own_folder, "", AT_EMPTY_PATH, &seen[whose[k]]));
-    own.push_back(whose[k]);
+    own_status.push_back(Statx(file.own_folder, "", AT_EMPTY_PATH, &seen[k]));
+    own.push_back(k);
   }
   rounds.Run(own_status);
-  for (std::size_t k = 0; k < own_status.size(); ++k) {
-    File& file = files[own[k]];
+  for (std::size_t j = 0; j < own_status.size(); ++j) {
+    const std::size_t k = own[j];
+    File& file = files[whose[k]];
     auto fd = std::make_shared<HeldFolder>(file.own_folder);
     file.own_folder = -1;
-    if (own_status[k].result < 0) {
-      file.Fail(own_status[k].result);
+    if (own_status[j].result < 0) {
+      file.Fail(own_status[j].result);
       continue;
     }
-    fd->device = Device(seen[own[k]]);
-    fd->inode = seen[own[k]].stx_ino;
+    fd->device = Device(seen[k]);
+    fd->inode = seen[k].stx_ino;
     file.hold = std::move(fd);
   }
 
-  // In order: a file beside the one before shares its hold, checked.
-  for (std::size_t k = 0; k < round.size(); ++k) {
-    if (round[k].kind != IoCall::Kind::kStatx) continue;
-    const std::size_t i = whose[k];
+  for (std::size_t i = 0; i < files.size(); ++i) {
     File& file = files[i];
-    const File& before = files[i - 1];
-    const struct statx& now = seen[i];
-    if (round[k].result == 0 && before.hold &&
-        Device(now) == before.hold->device &&
-        now.stx_ino == before.hold->inode) {
-      file.hold = before.hold;
+    if (file.failed || first_of_folder[i] == i) continue;
+    const File& first = files[first_of_folder[i]];
+    if (first.hold) {
+      file.hold = first.hold;
     } else {
-      HoldOwnFolder(file);
+      file.Fail(first.error);
     }
   }
 }
 
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
 }  // namespace
 
-std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
-                                         std::vector<std::string> paths) {
+RoundProbe::RoundProbe(IoWay way)
+    : rounds_(MakeIoRounds(way)),
+      descriptors_(::open("/proc/self/fd", kFolderFlags)) {}
+
+std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths) {
+  IoRounds& rounds = *rounds_;
   std::vector<File> files(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     File& file = files[i];
@@ -211,15 +197,23 @@ std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
       file.Fail(S_ISDIR(mode) ? -EISDIR : -EINVAL);
       continue;
     }
-    std::snprintf(file.through_handle, sizeof file.through_handle,
-                  "/proc/self/fd/%d", file.at);
-    round.push_back(OpenAt(AT_FDCWD, file.through_handle,
-                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    std::snprintf(file.through_handle, sizeof file.through_handle, "%d",
+                  file.at);
+    round.push_back(
+        OpenAt(descriptors_.get(), file.through_handle, kReadFlags));
     whose.push_back(&file);
   }
-  RunEach(round);
+  if (descriptors_.valid()) {
+    RunEach(round);
+  } else {
+    for (IoCall& call : round) call.result = -ENOENT;
+  }
 
   // Each file's head read, and the handles that looked closed.
+  if (head_room_ < files.size()) {
+    heads_.reset(new char[files.size() * media::kWindowBytes]);
+    head_room_ = files.size();
+  }
   next.clear();
   next_whose.clear();
   for (std::size_t k = 0; k < round.size(); ++k) {
@@ -248,14 +242,14 @@ std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
       file.Fail(round[k].result);
       continue;
     }
-    file.head.resize(static_cast<std::size_t>(
-        std::min<uint64_t>(file.status.stx_size, media::kWindowBytes)));
-    if (file.head.empty()) continue;
+    const std::size_t room =
+        std::min<uint64_t>(file.status.stx_size, media::kWindowBytes);
+    if (room == 0) continue;
     IoCall read;
     read.kind = IoCall::Kind::kRead;
     read.fd = file.fd;
-    read.buffer = file.head.data();
-    read.size = static_cast<unsigned>(file.head.size());
+    read.buffer = heads_.get() + (&file - files.data()) * media::kWindowBytes;
+    read.size = static_cast<unsigned>(room);
     next.push_back(read);
     next_whose.push_back(&file);
   }
@@ -265,9 +259,9 @@ std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
   }
   rounds.Run(next);
   for (std::size_t k = 0; k < next_whose.size(); ++k) {
-    File& file = *next_whose[k];
     // A failed read leaves the reading to the reader, which fails alike.
-    file.head.resize(
+    next_whose[k]->head = std::string_view(
+        next[k].buffer,
         next[k].result >= 0 ? static_cast<std::size_t>(next[k].result) : 0);
   }
 

@@ -8,6 +8,7 @@
 
 #include "platform/linux/io_rounds.h"
 #include "platform/linux/pinned_file.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/video.h"
 
 namespace kadotag::platform {
@@ -19,9 +20,23 @@ struct ProbedInRound {
   ErrorOr<VideoFacts> facts = std::error_code();
 };
 
-// The files of paths probed as the probe of one file at a time would find
-// them, in their order.
-std::vector<ProbedInRound> ProbeInRounds(IoRounds& rounds,
-                                         std::vector<std::string> paths);
+// A thread's means of probing runs of files: its rounds, its view of the
+// process's descriptors, its read buffers. Made and used on one thread.
+class RoundProbe {
+ public:
+  explicit RoundProbe(IoWay way);
+
+  // The files of paths probed as the probe of one file at a time would find
+  // them, in their order.
+  std::vector<ProbedInRound> Probe(std::vector<std::string> paths);
+
+ private:
+  std::unique_ptr<IoRounds> rounds_;
+  // /proc/self/fd, where there is one: a descriptor reopened through it is
+  // found with a lookup of one name, not of a whole path.
+  UniqueFd descriptors_;
+  std::unique_ptr<char[]> heads_;  // each file's first bytes, kept as read
+  std::size_t head_room_ = 0;      // files heads_ has room for
+};
 
 }  // namespace kadotag::platform
