@@ -113,7 +113,10 @@ Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
         if (next == work_list.end()) return std::nullopt;
         return *next++;
       },
-      platform::ProbeTurns::kAllAhead);
+      platform::ProbeTurns::kAllAhead,
+      [&plan](std::string_view path, const platform::VideoFacts& facts) {
+        return plan.NewName(path, facts);
+      });
   while (std::optional<platform::ProbedFile> file = probe.Next()) {
     for (const std::size_t index : plan.Add(std::move(*file))) {
       if (!list.Show(index, plan.Listed(index, 0))) {

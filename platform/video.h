@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -52,7 +53,15 @@ struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
   ErrorOr<VideoFacts> facts = std::error_code();
+  // Whether an entry of the file's folder bore the file's new name when the
+  // file was probed; nothing where the probe did not look.
+  std::optional<bool> new_name_taken;
 };
+
+// The name a file would be renamed to, made from its path and facts; empty
+// where there is none. Asked on any thread of a probe.
+using NewNameOf =
+    std::function<std::string(std::string_view path, const VideoFacts& facts)>;
 
 // The files of one batch probed in the order of their turns, from
 // construction to destruction. Where the system allows, the files of one
@@ -66,9 +75,10 @@ enum class ProbeTurns { kEachAtItsTurn, kAllAhead };
 class VideoProbe {
  public:
   // next_path hands out the batch's paths in turn, nothing after the last;
-  // it may be asked ahead of their turns.
+  // it may be asked ahead of their turns. Where new_name_of is given, the
+  // probe may look for each file's new name while it has the folder at hand.
   VideoProbe(std::function<std::optional<std::string>()> next_path,
-             ProbeTurns turns);
+             ProbeTurns turns, NewNameOf new_name_of = nullptr);
   ~VideoProbe();
   VideoProbe(const VideoProbe&) = delete;
   VideoProbe& operator=(const VideoProbe&) = delete;

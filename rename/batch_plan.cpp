@@ -19,70 +19,82 @@ bool EndsWith(std::string_view text, std::string_view end) {
 BatchPlan::BatchPlan(const PathSyntax& syntax, const CodecTable& table)
     : syntax_(syntax), table_(table) {}
 
-std::string BatchPlan::CodecName(const PlannedFile& row) const {
-  return NameSafeCodecName(syntax_, LookUpCodecName(table_, row.facts.codec));
+std::string BatchPlan::CodecName(const platform::VideoFacts& facts) const {
+  return NameSafeCodecName(syntax_, LookUpCodecName(table_, facts.codec));
 }
 
-std::string BatchPlan::NewName(const PlannedFile& row) const {
+std::string BatchPlan::NewName(const PlannedFile& row,
+                               std::string_view codec_name) const {
   return NewFileName(syntax_, row.path(), row.facts.width, row.facts.height,
-                     CodecName(row),
+                     codec_name,
                      row.facts.container == platform::VideoContainer::kAvi);
 }
 
-std::string BatchPlan::Target(const PlannedFile& row) const {
-  return TargetPath(syntax_, row.path(), NewName(row));
+std::string BatchPlan::NewName(std::string_view path,
+                               const platform::VideoFacts& facts) const {
+  return NewFileName(syntax_, path, facts.width, facts.height, CodecName(facts),
+                     facts.container == platform::VideoContainer::kAvi);
 }
 
-void BatchPlan::Propose(PlannedFile& row) const {
-  if (!row.pin) {
-    row.problem = RowProblem::kCannotOpen;
-    return;
-  }
-  const std::string new_name = NewName(row);
+std::string BatchPlan::Target(const PlannedFile& row) const {
+  return TargetPath(syntax_, row.path(), NewName(row, CodecName(row.facts)));
+}
+
+void BatchPlan::KeepNames(std::size_t index, std::string codec_name,
+                          std::string new_name) const {
+  named_row_ = index;
+  named_codec_name_ = std::move(codec_name);
+  named_new_name_ = std::move(new_name);
+}
+
+RowProblem BatchPlan::Problem(const PlannedFile& row,
+                              std::string_view codec_name,
+                              const std::string& new_name,
+                              std::optional<bool> new_name_taken) const {
   const std::string_view base =
       BaseName(syntax_, FileNamePart(syntax_, row.path()));
-  const std::string tag =
-      NameTag(row.facts.width, row.facts.height, CodecName(row));
-  const auto limit = platform::NameLengthLimit(*row.pin);
-  if (EndsWith(base, tag)) {
-    row.problem = RowProblem::kAlreadyTagged;
-  } else if (limit && new_name.size() > *limit) {
-    row.problem = RowProblem::kNameTooLong;
-  } else if (platform::NameTaken(*row.pin, new_name)) {
-    row.problem = RowProblem::kNameTaken;
+  if (EndsWith(base, NameTag(row.facts.width, row.facts.height, codec_name))) {
+    return RowProblem::kAlreadyTagged;
   }
+  const auto limit = platform::NameLengthLimit(*row.pin);
+  if (limit && new_name.size() > *limit) return RowProblem::kNameTooLong;
+  // The probe may have looked already, while it held the folder.
+  const bool taken = new_name_taken ? *new_name_taken
+                                    : platform::NameTaken(*row.pin, new_name);
+  return taken ? RowProblem::kNameTaken : RowProblem::kNone;
 }
 
 std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   const std::size_t index = rows_.size();
   PlannedFile row;
-  if (file.pinned && file.facts) {
-    row.pin = std::move(file.pinned);
-    row.facts = std::move(*file.facts);
-  } else {
-    row.unpinned_path = std::move(file.path);
-  }
-  Propose(row);
   std::vector<std::size_t> changed{index};
+  if (!file.pinned || !file.facts) {
+    row.unpinned_path = std::move(file.path);
+    row.problem = RowProblem::kCannotOpen;
+    rows_.push_back(std::move(row));
+    return changed;
+  }
+  row.pin = std::move(file.pinned);
+  row.facts = std::move(*file.facts);
+  std::string codec_name = CodecName(row.facts);
+  std::string new_name = NewName(row, codec_name);
+  row.problem = Problem(row, codec_name, new_name, file.new_name_taken);
   if (row.problem == RowProblem::kNone) {
-    const std::string target = Target(row);
-    const std::size_t hash = std::hash<std::string>()(target);
-    const auto [first, end] = targets_.equal_range(hash);
-    const auto same = std::find_if(first, end, [&](const auto& entry) {
-      return Target(rows_[entry.second]) == target;
-    });
-    if (same == end) {
-      targets_.emplace(hash, static_cast<uint32_t>(index));
-    } else {
+    const std::string target = TargetPath(syntax_, row.path(), new_name);
+    const std::optional<uint32_t> same = targets_.FindOrAdd(
+        std::hash<std::string>()(target), static_cast<uint32_t>(index),
+        [&](uint32_t other) { return Target(rows_[other]) == target; });
+    if (same) {
       row.problem = RowProblem::kSameName;
-      PlannedFile& other = rows_[same->second];
+      PlannedFile& other = rows_[*same];
       if (other.problem == RowProblem::kNone) {
         other.problem = RowProblem::kSameName;
-        changed.push_back(same->second);
+        changed.push_back(*same);
       }
     }
   }
   rows_.push_back(std::move(row));
+  KeepNames(index, std::move(codec_name), std::move(new_name));
   return changed;
 }
 
@@ -94,10 +106,13 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   listed.proposal.height = row.facts.height;
   listed.proposal.fourcc = row.facts.codec;
   if (row.pin) {
-    listed_codec_name_ = CodecName(row);
-    listed_new_name_ = NewName(row);
-    listed.proposal.codec_name = listed_codec_name_;
-    listed.proposal.new_name = listed_new_name_;
+    if (named_row_ != index) {
+      std::string codec_name = CodecName(row.facts);
+      std::string new_name = NewName(row, codec_name);
+      KeepNames(index, std::move(codec_name), std::move(new_name));
+    }
+    listed.proposal.codec_name = named_codec_name_;
+    listed.proposal.new_name = named_new_name_;
   }
   listed.proposal.position = static_cast<int>(index) + 1;
   listed.proposal.count = count;

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "base/hash_index.h"
 #include "base/path_syntax.h"
 #include "platform/files.h"
 #include "platform/video.h"
@@ -36,7 +37,15 @@ class BatchPlan {
   BatchPlan(const PathSyntax& syntax, const CodecTable& table);
 
   // Room for the rows of a batch of count files, made at once.
-  void Reserve(std::size_t count) { rows_.reserve(count); }
+  void Reserve(std::size_t count) {
+    rows_.reserve(count);
+    targets_.Reserve(count);
+  }
+
+  // The new name a file of the batch would get from its facts; empty for
+  // none. Safe on any thread, as a probe asks it.
+  std::string NewName(std::string_view path,
+                      const platform::VideoFacts& facts) const;
 
   // Adds the row of a probed file. Returns the rows whose problem changed by
   // it: the new row's own index first, then any earlier row that would now
@@ -55,20 +64,28 @@ class BatchPlan {
                        RenameJournal* journal = nullptr) const;
 
  private:
-  void Propose(PlannedFile& row) const;
-  std::string CodecName(const PlannedFile& row) const;
-  std::string NewName(const PlannedFile& row) const;
+  RowProblem Problem(const PlannedFile& row, std::string_view codec_name,
+                     const std::string& new_name,
+                     std::optional<bool> new_name_taken) const;
+  std::string CodecName(const platform::VideoFacts& facts) const;
+  std::string NewName(const PlannedFile& row,
+                      std::string_view codec_name) const;
   std::string Target(const PlannedFile& row) const;
+  // The names of the row at index, kept for Listed.
+  void KeepNames(std::size_t index, std::string codec_name,
+                 std::string new_name) const;
 
   const PathSyntax& syntax_;
   const CodecTable& table_;
   std::vector<PlannedFile> rows_;
   // The rows that can be renamed, by their new path's hash: the first row
   // of each new path.
-  std::unordered_multimap<std::size_t, uint32_t> targets_;
-  // The names of the row listed last, made again for it.
-  mutable std::string listed_codec_name_;
-  mutable std::string listed_new_name_;
+  HashIndex targets_;
+  // The names of one row, the one added or listed last: made once for its
+  // adding and its listing.
+  mutable std::size_t named_row_ = SIZE_MAX;
+  mutable std::string named_codec_name_;
+  mutable std::string named_new_name_;
 };
 
 }  // namespace kadotag

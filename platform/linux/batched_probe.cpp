@@ -33,6 +33,7 @@ struct Run {
 
 struct BatchedProbe::Impl {
   IoWay way;
+  NewNameOf new_name_of;
   mutable std::mutex mutex;
   std::condition_variable work;
   std::condition_variable finished;
@@ -74,7 +75,8 @@ struct BatchedProbe::Impl {
       run->taken = true;
       std::vector<std::string> paths = std::move(run->paths);
       lock.unlock();
-      std::vector<ProbedInRound> probed = round_probe.Probe(std::move(paths));
+      std::vector<ProbedInRound> probed =
+          round_probe.Probe(std::move(paths), new_name_of);
       lock.lock();
       run->probed = std::move(probed);
       run->done = true;
@@ -83,8 +85,10 @@ struct BatchedProbe::Impl {
   }
 };
 
-BatchedProbe::BatchedProbe(IoWay way) : impl_(std::make_unique<Impl>()) {
+BatchedProbe::BatchedProbe(IoWay way, NewNameOf new_name_of)
+    : impl_(std::make_unique<Impl>()) {
   impl_->way = way;
+  impl_->new_name_of = std::move(new_name_of);
 }
 
 BatchedProbe::~BatchedProbe() {
@@ -131,7 +135,7 @@ std::optional<ProbedFile> BatchedProbe::Next() {
     std::vector<std::string> paths = std::move(run.paths);
     lock.unlock();
     std::vector<ProbedInRound> probed =
-        RoundProbe(probe.way).Probe(std::move(paths));
+        RoundProbe(probe.way).Probe(std::move(paths), probe.new_name_of);
     lock.lock();
     run.probed = std::move(probed);
     run.done = true;
@@ -142,6 +146,7 @@ std::optional<ProbedFile> BatchedProbe::Next() {
   ProbedFile out;
   out.path = std::move(file.path);
   out.facts = std::move(file.facts);
+  out.new_name_taken = file.new_name_taken;
   if (file.pin) {
     PinnedFile::Impl& pin = *file.pin;
     if (probe.last_folder && pin.folder->device == probe.last_folder->device &&

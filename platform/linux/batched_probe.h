@@ -14,7 +14,8 @@ namespace kadotag::platform {
 
 class BatchedProbe {
  public:
-  explicit BatchedProbe(IoWay way);
+  // new_name_of, where given, names each file's new name to look for.
+  explicit BatchedProbe(IoWay way, NewNameOf new_name_of = nullptr);
   ~BatchedProbe();
   BatchedProbe(const BatchedProbe&) = delete;
   BatchedProbe& operator=(const BatchedProbe&) = delete;

@@ -143,7 +143,8 @@ RoundProbe::RoundProbe(IoWay way)
     : rounds_(MakeIoRounds(way)),
       descriptors_(::open("/proc/self/fd", kFolderFlags)) {}
 
-std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths) {
+std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
+                                             const NewNameOf& new_name_of) {
   IoRounds& rounds = *rounds_;
   std::vector<File> files(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -265,29 +266,51 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths) {
         next[k].result >= 0 ? static_cast<std::size_t>(next[k].result) : 0);
   }
 
+  // The facts; with the handles closed, each new name looked for in the
+  // folder held.
   std::vector<ProbedInRound> probed(files.size());
+  std::vector<std::string> new_names(new_name_of ? files.size() : 0);
+  std::vector<struct statx> new_name_status(new_names.size());
+  std::vector<std::size_t> looked_for;
   round.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     File& file = files[i];
     ProbedInRound& out = probed[i];
     if (!file.failed) {
       out.facts = FactsOfOpenFile(file.fd, file.status.stx_size, file.head);
-      if (out.facts) {
-        auto pin = std::make_unique<PinnedFile::Impl>();
-        pin->name_at = static_cast<uint32_t>(file.name - file.path.c_str());
-        pin->folder = std::move(file.hold);
-        pin->device = Device(file.status);
-        pin->inode = file.status.stx_ino;
-        pin->path = file.path;
-        out.pin = std::move(pin);
+      if (out.facts && new_name_of) {
+        new_names[i] = new_name_of(file.path, *out.facts);
+        if (!new_names[i].empty()) {
+          round.push_back(Statx(file.hold->get(), new_names[i].c_str(),
+                                AT_SYMLINK_NOFOLLOW, &new_name_status[i]));
+          looked_for.push_back(i);
+        }
       }
     } else {
       out.facts = file.error;
     }
     if (file.fd >= 0) round.push_back(Close(file.fd));
-    out.path = std::move(file.path);
   }
   rounds.Run(round);
+  for (std::size_t k = 0, i = 0; k < round.size(); ++k) {
+    if (round[k].kind != IoCall::Kind::kStatx) continue;
+    probed[looked_for[i++]].new_name_taken = round[k].result == 0;
+  }
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    File& file = files[i];
+    ProbedInRound& out = probed[i];
+    if (out.facts) {
+      auto pin = std::make_unique<PinnedFile::Impl>();
+      pin->name_at = static_cast<uint32_t>(file.name - file.path.c_str());
+      pin->folder = std::move(file.hold);
+      pin->device = Device(file.status);
+      pin->inode = file.status.stx_ino;
+      pin->path = file.path;
+      out.pin = std::move(pin);
+    }
+    out.path = std::move(file.path);
+  }
   return probed;
 }
 

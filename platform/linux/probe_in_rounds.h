@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct ProbedInRound {
   std::string path;
   std::unique_ptr<PinnedFile::Impl> pin;  // set whenever facts are
   ErrorOr<VideoFacts> facts = std::error_code();
+  std::optional<bool> new_name_taken;  // as in ProbedFile
 };
 
 // A thread's means of probing runs of files: its rounds, its view of the
@@ -27,8 +29,10 @@ class RoundProbe {
   explicit RoundProbe(IoWay way);
 
   // The files of paths probed as the probe of one file at a time would find
-  // them, in their order.
-  std::vector<ProbedInRound> Probe(std::vector<std::string> paths);
+  // them, in their order; where new_name_of is given, with whether an entry
+  // already bears each one's new name.
+  std::vector<ProbedInRound> Probe(std::vector<std::string> paths,
+                                   const NewNameOf& new_name_of = nullptr);
 
  private:
   std::unique_ptr<IoRounds> rounds_;

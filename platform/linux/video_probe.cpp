@@ -69,12 +69,13 @@ struct VideoProbe::Impl {
 };
 
 VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path,
-                       ProbeTurns turns)
+                       ProbeTurns turns, NewNameOf new_name_of)
     : impl_(std::make_unique<Impl>()) {
   RaiseOpenFileLimit();
   impl_->next_path = std::move(next_path);
   if (turns == ProbeTurns::kAllAhead) {
-    impl_->batched = std::make_unique<BatchedProbe>(ProbeIoWay());
+    impl_->batched =
+        std::make_unique<BatchedProbe>(ProbeIoWay(), std::move(new_name_of));
   }
 }
 

@@ -11,9 +11,10 @@ struct VideoProbe::Impl {
   VideoReader reader;
 };
 
-// Each file is pinned and read at its turn, however the batch goes.
+// Each file is pinned and read at its turn, however the batch goes; the
+// new name is looked for at the rename.
 VideoProbe::VideoProbe(std::function<std::optional<std::string>()> next_path,
-                       ProbeTurns)
+                       ProbeTurns, NewNameOf)
     : impl_(std::make_unique<Impl>()) {
   impl_->next_path = std::move(next_path);
 }
