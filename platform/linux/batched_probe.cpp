@@ -14,9 +14,11 @@
 namespace kadotag::platform {
 namespace {
 
-// Files a round holds: enough to make a trip to the kernel count, few
-// enough that the first of them are handed out soon.
-constexpr std::size_t kRunSize = 32;
+// Files a round holds: the first run few, so that its files are handed out
+// soon; the later ones enough that a trip to the kernel, and a thread's
+// wait for its answers, are shared by many.
+constexpr std::size_t kFirstRunSize = 32;
+constexpr std::size_t kRunSize = 128;
 // Two threads keep both halves of a round busy: while one waits for the
 // kernel, the other reads its answers.
 constexpr std::size_t kThreads = 2;
@@ -39,6 +41,7 @@ struct BatchedProbe::Impl {
   std::condition_variable finished;
   std::deque<std::unique_ptr<Run>> runs;  // the first has the next file
   std::vector<std::string> forming;
+  bool first_run = true;
   std::size_t waiting = 0;
   bool stop = false;
   // The folder of the file handed out last: files of the same folder from
@@ -52,6 +55,7 @@ struct BatchedProbe::Impl {
     auto run = std::make_unique<Run>();
     run->paths = std::move(forming);
     forming.clear();
+    first_run = false;
     runs.push_back(std::move(run));
     work.notify_one();
   }
@@ -105,7 +109,9 @@ void BatchedProbe::Add(std::string path) {
   std::lock_guard<std::mutex> lock(probe.mutex);
   probe.forming.push_back(std::move(path));
   ++probe.waiting;
-  if (probe.forming.size() >= kRunSize) probe.Publish();
+  if (probe.forming.size() >= (probe.first_run ? kFirstRunSize : kRunSize)) {
+    probe.Publish();
+  }
 }
 
 void BatchedProbe::Finish() {

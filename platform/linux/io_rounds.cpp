@@ -39,7 +39,8 @@ class PlainRounds final : public IoRounds {
   bool batched() const override { return false; }
 };
 
-constexpr unsigned kRingEntries = 128;
+// Room for a round of the largest run, two calls a file.
+constexpr unsigned kRingEntries = 256;
 
 class RingRounds final : public IoRounds {
  public:
