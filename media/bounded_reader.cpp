@@ -5,6 +5,14 @@
 
 namespace kadotag::media {
 
+BoundedReader::BoundedReader(const ReadAt& read, std::string_view head,
+                             bool head_is_file)
+    : read_(read), window_(head), window_ends_file_(head_is_file) {
+  if (head.empty() && !head_is_file) return;
+  reads_ = 1;
+  bytes_ = head.size();
+}
+
 std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
                                                    uint64_t size,
                                                    uint64_t ahead) {
@@ -12,7 +20,7 @@ std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
     const uint64_t at = offset - window_offset_;
     const uint64_t held = window_.size() - at;
     if (held >= size || window_ends_file_) {
-      return std::string_view(window_).substr(at, std::min(size, held));
+      return window_.substr(at, std::min(size, held));
     }
   }
   const uint64_t want = std::max(size, ahead);
@@ -22,12 +30,12 @@ std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
   }
   ++reads_;
   bytes_ += want;
-  window_.resize(want);
+  read_bytes_.resize(want);
   window_offset_ = offset;
   window_ends_file_ = false;
   uint64_t done = 0;
   while (done < want) {
-    const std::size_t n = read_(offset + done, window_.data() + done,
+    const std::size_t n = read_(offset + done, read_bytes_.data() + done,
                                 static_cast<std::size_t>(want - done));
     if (n == 0) {
       window_ends_file_ = true;
@@ -35,8 +43,9 @@ std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
     }
     done += std::min<uint64_t>(n, want - done);
   }
-  window_.resize(done);
-  return std::string_view(window_).substr(0, std::min(size, done));
+  read_bytes_.resize(done);
+  window_ = read_bytes_;
+  return window_.substr(0, std::min(size, done));
 }
 
 uint64_t BigEndian(std::string_view bytes, std::size_t at, std::size_t count) {

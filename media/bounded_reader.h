@@ -18,6 +18,10 @@ inline constexpr uint64_t kWindowBytes = 16384;
 class BoundedReader {
  public:
   explicit BoundedReader(const ReadAt& read) : read_(read) {}
+  // With the file's first bytes read before, as if by a first read: they
+  // serve what they hold, and are the whole file where head_is_file says so.
+  // They are not copied, and must outlast the reader.
+  BoundedReader(const ReadAt& read, std::string_view head, bool head_is_file);
   BoundedReader(const BoundedReader&) = delete;
   BoundedReader& operator=(const BoundedReader&) = delete;
 
@@ -33,7 +37,8 @@ class BoundedReader {
 
  private:
   const ReadAt& read_;
-  std::string window_;
+  std::string_view window_;
+  std::string read_bytes_;  // the window where this reader read it
   uint64_t window_offset_ = 0;
   bool window_ends_file_ = false;
   int reads_ = 0;

@@ -44,6 +44,28 @@ TEST(BoundedReader, ShortReadsGiveTheSameBytes) {
   EXPECT_EQ(reader.reads(), 2);
 }
 
+// First bytes read before serve as the first window: nothing within them is
+// read again, and where they are the whole file nothing is read at all.
+TEST(BoundedReader, FirstBytesGivenServeAsTheFirstWindow) {
+  const std::string bytes = Counting(5000);
+  SparseFile file(bytes);
+  const ReadAt read = file.Reader();
+  {
+    BoundedReader reader(read, std::string_view(bytes).substr(0, 1000), false);
+    EXPECT_EQ(reader.Get(0, 12, 4000), bytes.substr(0, 12));
+    EXPECT_EQ(reader.Get(900, 100, 0), bytes.substr(900, 100));
+    EXPECT_TRUE(file.reads.empty());
+    EXPECT_EQ(reader.Get(990, 20, 0), bytes.substr(990, 20));  // past them
+    EXPECT_EQ(file.reads.size(), 1u);
+    EXPECT_EQ(reader.reads(), 2);
+  }
+  file.reads.clear();
+  BoundedReader whole(read, bytes, true);
+  EXPECT_EQ(whole.Get(4990, 64, 0), bytes.substr(4990));
+  EXPECT_EQ(whole.Get(5000, 8, 0), "");
+  EXPECT_TRUE(file.reads.empty());
+}
+
 TEST(BoundedReader, RefusesPastItsBounds) {
   SparseFile file(uint64_t{1} << 40, {});
   const ReadAt read = file.Reader();

@@ -57,7 +57,13 @@ Container ContainerOf(std::string_view head) {
 }
 
 std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read) {
-  BoundedReader reader(read);
+  return ReadVideoFacts(read, {}, false);
+}
+
+std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
+                                         std::string_view first_bytes,
+                                         bool first_bytes_are_file) {
+  BoundedReader reader(read, first_bytes, first_bytes_are_file);
   const auto head = reader.Get(0, kContainerHeadBytes, kWindowBytes);
   if (!head) return std::nullopt;
   const Container container = ContainerOf(*head);

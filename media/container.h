@@ -20,5 +20,10 @@ Container ContainerOf(std::string_view head);
 // An AVI file answers as its header stands in for the system's AVI library:
 // the main header's size and the first video stream's FourCC text.
 std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read);
+// The same, with the file's first bytes read before (the whole file where
+// head_is_file says so): what they hold is not read again.
+std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
+                                         std::string_view head,
+                                         bool head_is_file);
 
 }  // namespace kadotag::media

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "media/container.h"
 #include "platform/files.h"
@@ -40,25 +39,18 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
   // A read that ends short is taken for the end of the file only once a
   // read there answers nothing; past the size the file had when it was
   // opened, that answer needs no call.
+  // The head, read before, serves what it holds.
   const auto read = media::ReadVideoFacts(
-      [file, file_size, head](uint64_t offset, char* buffer, std::size_t size) {
+      [file, file_size](uint64_t offset, char* buffer, std::size_t size) {
         if (offset >= file_size) return std::size_t{0};
-        // The head, read before, serves what it holds: all that was asked
-        // for, or all there is where it holds the whole file.
-        if (offset < head.size() &&
-            (offset + size <= head.size() || head.size() == file_size)) {
-          const std::size_t n =
-              std::min<std::size_t>(size, head.size() - offset);
-          std::memcpy(buffer, head.data() + offset, n);
-          return n;
-        }
         for (;;) {
           const ssize_t n =
               ::pread(file, buffer, size, static_cast<off_t>(offset));
           if (n >= 0) return static_cast<std::size_t>(n);
           if (errno != EINTR) return std::size_t{0};
         }
-      });
+      },
+      head, head.size() == file_size);
   if (!read) return std::error_code();  // no video file of a kind read here
   const std::optional<VideoContainer> container =
       ContainerKind(read->container);
