@@ -44,11 +44,14 @@ class TerminalList : public BatchList {
   bool Show(std::size_t index, const ListedFile& file) override {
     if (index >= rows_.size()) rows_.resize(index + 1);
     Row& row = rows_[index];
-    row.path = platform::ForDisplay(file.proposal.path);
+    row.text = platform::ForDisplay(file.proposal.path);
+    row.path_size = row.text.size();
+    row.text += ": ";
     row.problem = file.problem;
     if (file.problem != RowProblem::kCannotOpen) {
-      row.proposal = FactsText(file.proposal) + " -> " +
-                     platform::ForDisplay(file.proposal.new_name);
+      row.text += FactsText(file.proposal);
+      row.text += " -> ";
+      row.text += platform::ForDisplay(file.proposal.new_name);
     }
     return true;
   }
@@ -72,7 +75,7 @@ class TerminalList : public BatchList {
     if (outcome.renamed) {
       Print(stdout, Line(row));
     } else {
-      PrintError(row.path + ": " +
+      PrintError(row.text.substr(0, row.path_size) + ": " +
                  platform::Translate("The file could not be renamed.") + " " +
                  platform::ForDisplay(RenameFailureReason(outcome.reason)) +
                  "\n");
@@ -86,17 +89,18 @@ class TerminalList : public BatchList {
   }
 
  private:
+  // One string a row: a batch may hold many.
   struct Row {
-    std::string path;
-    std::string proposal;  // facts and new name, where the file was read
+    // The path, ": ", then the facts and new name where the file was read.
+    std::string text;
+    std::size_t path_size = 0;
     RowProblem problem = RowProblem::kNone;
   };
 
   static std::string Line(const Row& row) {
-    std::string line = row.path + ": ";
-    line += row.proposal;
+    std::string line = row.text;
     if (row.problem != RowProblem::kNone) {
-      if (!row.proposal.empty()) line += ": ";
+      if (row.problem != RowProblem::kCannotOpen) line += ": ";
       line += RowProblemText(row.problem);
     }
     return line + "\n";

@@ -101,6 +101,15 @@ std::string ForDisplay(std::string_view bytes) {
   std::string shown;
   shown.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
+    // Printable ASCII shows as it is: a run of it is taken at once.
+    std::size_t plain = i;
+    while (plain < bytes.size() && bytes[plain] >= 0x20 &&
+           bytes[plain] < 0x7F && bytes[plain] != '\\') {
+      ++plain;
+    }
+    shown.append(bytes.substr(i, plain - i));
+    i = plain;
+    if (i == bytes.size()) break;
     const std::size_t n = PrintableSequence(bytes, i);
     const std::string_view sequence = bytes.substr(i, n);
     char escaped[16];
