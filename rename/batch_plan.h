@@ -36,11 +36,9 @@ class BatchPlan {
  public:
   BatchPlan(const PathSyntax& syntax, const CodecTable& table);
 
-  // Room for the rows of a batch of count files, made at once.
-  void Reserve(std::size_t count) {
-    rows_.reserve(count);
-    targets_.Reserve(count);
-  }
+  // Room for the rows of a batch of count files, made at once. The table of
+  // new paths grows as rows come: made whole, it would hold up the first.
+  void Reserve(std::size_t count) { rows_.reserve(count); }
 
   // The new name a file of the batch would get from its facts; empty for
   // none. Safe on any thread, as a probe asks it.

@@ -38,7 +38,9 @@ enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
 class GtkList : public BatchList, public ReversalList {
  public:
-  explicit GtkList(std::string about);
+  // The window is made when first needed: the search starts meanwhile, so
+  // its folders are read while the toolkit starts.
+  explicit GtkList(std::string about) : about_(std::move(about)) {}
   ~GtkList() override;
   GtkList(const GtkList&) = delete;
   GtkList& operator=(const GtkList&) = delete;
@@ -62,6 +64,8 @@ class GtkList : public BatchList, public ReversalList {
   void FinishUndo(const UndoSummary& summary) override;
 
   void SetSearchCount(std::size_t folders, std::size_t avi_files);
+  // Makes the window where it is not made yet.
+  void Build();
   bool closed() const { return closed_; }
 
  private:
@@ -155,7 +159,8 @@ void AddTextColumn(GtkTreeView* tree, const char* title, int column, int width,
               width, expand);
 }
 
-GtkList::GtkList(std::string about) : about_(std::move(about)) {
+void GtkList::Build() {
+  if (window_ != nullptr) return;
   StartToolkitOrExit();
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* const window = GTK_WINDOW(window_);
@@ -267,6 +272,7 @@ GtkList::GtkList(std::string about) : about_(std::move(about)) {
 }
 
 GtkList::~GtkList() {
+  if (window_ == nullptr) return;
   gtk_widget_destroy(window_);
   g_object_unref(model_);
   if (undo_store_ != nullptr) g_object_unref(undo_store_);
@@ -286,6 +292,7 @@ void GtkList::Redraw(bool now) {
 }
 
 void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
+  Build();
   const auto time = std::chrono::steady_clock::now();
   if (time < next_draw_) return;
   gtk_label_set_text(GTK_LABEL(primary_),
@@ -294,6 +301,7 @@ void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
 }
 
 void GtkList::NothingFound(const std::vector<std::string>& searched) {
+  Build();
   gtk_label_set_text(GTK_LABEL(primary_),
                      FillIn(Translate("No video files were found in %s"),
                             {SearchedText(searched)})
@@ -310,6 +318,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
 }
 
 bool GtkList::Show(std::size_t index, const ListedFile& file) {
+  Build();
   if (stage_ == Stage::kSearching) {
     stage_ = Stage::kListing;
     gtk_label_set_text(GTK_LABEL(primary_), Translate("Reading the files..."));
@@ -487,6 +496,7 @@ void GtkList::StartWork(const std::string& heading) {
 }
 
 std::vector<std::size_t> GtkList::Choose() {
+  Build();
   std::vector<std::size_t> chosen;
   if (!LetChoose(Translate("Check the files to rename"))) return chosen;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -497,6 +507,7 @@ std::vector<std::size_t> GtkList::Choose() {
 }
 
 void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
+  Build();
   if (index >= rows_.size()) return;
   rows_.SetOutcome(index, outcome);
   RowChanged(model_, index);
@@ -515,6 +526,7 @@ void GtkList::ShowDone(const std::string& summary) {
 }
 
 void GtkList::Finish(const BatchSummary& summary) {
+  Build();
   // Cancel closes the window at once.
   if (closed_) return;
   ShowDone(SummaryText(summary));
@@ -522,6 +534,7 @@ void GtkList::Finish(const BatchSummary& summary) {
 }
 
 ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
+  Build();
   if (closed_) return nullptr;
   ShowDone(SummaryText(summary));
   gtk_widget_show(undo_);
@@ -540,6 +553,7 @@ std::string Shown(std::string_view bytes) {
 // The undo's rows take the place of the batch's: each rename's file by its
 // new name, and the name it goes back to or why it can't.
 void GtkList::StartUndo(bool choose) {
+  Build();
   undo_store_ = gtk_list_store_new(kListColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
@@ -662,6 +676,7 @@ void GtkList::ShowReversalOutcome(std::size_t index,
 }
 
 void GtkList::FinishUndo(const UndoSummary& summary) {
+  Build();
   if (closed_) return;
   ShowDone(UndoSummaryText(summary));
   WaitForAnswer();
