@@ -23,21 +23,20 @@ std::string BatchPlan::CodecName(const platform::VideoFacts& facts) const {
   return NameSafeCodecName(syntax_, LookUpCodecName(table_, facts.codec));
 }
 
-std::string BatchPlan::NewName(const PlannedFile& row,
+std::string BatchPlan::NewName(std::string_view path,
+                               const platform::VideoFacts& facts,
                                std::string_view codec_name) const {
-  return NewFileName(syntax_, row.path(), row.facts.width, row.facts.height,
-                     codec_name,
-                     row.facts.container == platform::VideoContainer::kAvi);
+  return NewFileName(syntax_, path, facts.width, facts.height, codec_name,
+                     facts.container == platform::VideoContainer::kAvi);
 }
 
 std::string BatchPlan::NewName(std::string_view path,
                                const platform::VideoFacts& facts) const {
-  return NewFileName(syntax_, path, facts.width, facts.height, CodecName(facts),
-                     facts.container == platform::VideoContainer::kAvi);
+  return NewName(path, facts, CodecName(facts));
 }
 
 std::string BatchPlan::Target(const PlannedFile& row) const {
-  return TargetPath(syntax_, row.path(), NewName(row, CodecName(row.facts)));
+  return TargetPath(syntax_, row.path(), NewName(row.path(), row.facts));
 }
 
 void BatchPlan::KeepNames(std::size_t index, std::string codec_name,
@@ -77,7 +76,7 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   row.pin = std::move(file.pinned);
   row.facts = std::move(*file.facts);
   std::string codec_name = CodecName(row.facts);
-  std::string new_name = NewName(row, codec_name);
+  std::string new_name = NewName(row.path(), row.facts, codec_name);
   row.problem = Problem(row, codec_name, new_name, file.new_name_taken);
   if (row.problem == RowProblem::kNone) {
     const std::string target = TargetPath(syntax_, row.path(), new_name);
@@ -108,7 +107,7 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   if (row.pin) {
     if (named_row_ != index) {
       std::string codec_name = CodecName(row.facts);
-      std::string new_name = NewName(row, codec_name);
+      std::string new_name = NewName(row.path(), row.facts, codec_name);
       KeepNames(index, std::move(codec_name), std::move(new_name));
     }
     listed.proposal.codec_name = named_codec_name_;

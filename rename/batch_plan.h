@@ -66,7 +66,7 @@ class BatchPlan {
                      const std::string& new_name,
                      std::optional<bool> new_name_taken) const;
   std::string CodecName(const platform::VideoFacts& facts) const;
-  std::string NewName(const PlannedFile& row,
+  std::string NewName(std::string_view path, const platform::VideoFacts& facts,
                       std::string_view codec_name) const;
   std::string Target(const PlannedFile& row) const;
   // The names of the row at index, kept for Listed.
