@@ -1,7 +1,9 @@
 // The listed batch on the terminal: one line per file, for a dry run or for
 // renaming every file that can be renamed without a question.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,17 +44,24 @@ class TerminalList : public BatchList {
   // Rows are kept until the whole batch is known: a later file may bar an
   // earlier one's name.
   bool Show(std::size_t index, const ListedFile& file) override {
-    if (index >= rows_.size()) rows_.resize(index + 1);
+    // A row shown again has been barred by a later one: only its problem
+    // changes.
+    if (index < rows_.size()) {
+      rows_[index].problem = file.problem;
+      return true;
+    }
+    rows_.resize(index + 1, Row{texts_.size()});
     Row& row = rows_[index];
-    row.text = platform::ForDisplay(file.proposal.path);
-    row.path_size = row.text.size();
-    row.text += ": ";
+    texts_ += platform::ForDisplay(file.proposal.path);
+    row.path_size = static_cast<uint32_t>(texts_.size() - row.at);
+    texts_ += ": ";
     row.problem = file.problem;
     if (file.problem != RowProblem::kCannotOpen) {
-      row.text += FactsText(file.proposal);
-      row.text += " -> ";
-      row.text += platform::ForDisplay(file.proposal.new_name);
+      texts_ += FactsText(file.proposal);
+      texts_ += " -> ";
+      texts_ += platform::ForDisplay(file.proposal.new_name);
     }
+    row.size = static_cast<uint32_t>(texts_.size() - row.at);
     return true;
   }
 
@@ -75,7 +84,7 @@ class TerminalList : public BatchList {
     if (outcome.renamed) {
       Print(stdout, Line(row));
     } else {
-      PrintError(row.text.substr(0, row.path_size) + ": " +
+      PrintError(std::string(Text(row).substr(0, row.path_size)) + ": " +
                  platform::Translate("The file could not be renamed.") + " " +
                  platform::ForDisplay(RenameFailureReason(outcome.reason)) +
                  "\n");
@@ -89,16 +98,23 @@ class TerminalList : public BatchList {
   }
 
  private:
-  // One string a row: a batch may hold many.
+  // The rows' texts are kept end to end in one string: a batch may hold
+  // many.
   struct Row {
-    // The path, ": ", then the facts and new name where the file was read.
-    std::string text;
-    std::size_t path_size = 0;
+    // Where its text starts: the path, ": ", then the facts and new name
+    // where the file was read.
+    std::size_t at = 0;
+    uint32_t size = 0;
+    uint32_t path_size = 0;
     RowProblem problem = RowProblem::kNone;
   };
 
-  static std::string Line(const Row& row) {
-    std::string line = row.text;
+  std::string_view Text(const Row& row) const {
+    return std::string_view(texts_).substr(row.at, row.size);
+  }
+
+  std::string Line(const Row& row) const {
+    std::string line(Text(row));
     if (row.problem != RowProblem::kNone) {
       if (row.problem != RowProblem::kCannotOpen) line += ": ";
       line += RowProblemText(row.problem);
@@ -118,6 +134,7 @@ class TerminalList : public BatchList {
   TerminalFrontEnd& front_end_;
   bool rename_;
   std::vector<Row> rows_;
+  std::string texts_;
   std::size_t reported_ = 0;
 };
 
