@@ -2,6 +2,7 @@
 // probe or two, not a node per entry. The caller tells equal keys apart.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,11 +12,6 @@ namespace kadotag {
 
 class HashIndex {
  public:
-  // Room for count numbers without growing.
-  void Reserve(std::size_t count) {
-    if (count * 2 > slots_.size()) Grow(count * 2);
-  }
-
   // The first number kept under hash whose key same() finds equal; where
   // there is none, number is kept under hash and nothing is returned.
   template <typename Same>
@@ -41,9 +37,8 @@ class HashIndex {
     bool kept = false;
   };
 
-  void Grow(std::size_t at_least) {
-    std::size_t size = 16;
-    while (size < at_least) size *= 2;
+  void Grow(std::size_t size) {
+    size = std::max<std::size_t>(size, 16);
     std::vector<Slot> old(size);
     old.swap(slots_);
     const std::size_t mask = size - 1;

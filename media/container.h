@@ -21,9 +21,9 @@ Container ContainerOf(std::string_view head);
 // the main header's size and the first video stream's FourCC text.
 std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read);
 // The same, with the file's first bytes read before (the whole file where
-// head_is_file says so): what they hold is not read again.
+// first_bytes_are_file says so): what they hold is not read again.
 std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
-                                         std::string_view head,
-                                         bool head_is_file);
+                                         std::string_view first_bytes,
+                                         bool first_bytes_are_file);
 
 }  // namespace kadotag::media
