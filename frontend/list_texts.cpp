@@ -23,11 +23,14 @@ std::string RowProblemText(RowProblem problem) {
   return {};
 }
 
+std::string CodecText(const Proposal& proposal) {
+  return platform::ForDisplay(proposal.fourcc) + " (" +
+         platform::ForDisplay(proposal.codec_name) + ")";
+}
+
 std::string FactsText(const Proposal& proposal) {
   return std::to_string(proposal.width) + "x" +
-         std::to_string(proposal.height) + " " +
-         platform::ForDisplay(proposal.fourcc) + " (" +
-         platform::ForDisplay(proposal.codec_name) + ")";
+         std::to_string(proposal.height) + " " + CodecText(proposal);
 }
 
 std::string SummaryText(const BatchSummary& summary) {

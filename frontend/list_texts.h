@@ -13,6 +13,8 @@ std::string RowProblemText(RowProblem problem);
 
 // "640x480 XVID (XviD MPEG-4)", made safe to show.
 std::string FactsText(const Proposal& proposal);
+// Its codec part, "XVID (XviD MPEG-4)".
+std::string CodecText(const Proposal& proposal);
 
 // "2 renamed, 1 skipped, 0 failed" in the user's language.
 std::string SummaryText(const BatchSummary& summary);

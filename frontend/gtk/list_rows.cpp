@@ -37,9 +37,7 @@ void ListRows::Set(std::size_t index, const ListedFile& file) {
   std::copy(new_name.begin(), new_name.end(),
             row.names.get() + row.new_name_at);
   row.folder = folders_.Add(FolderPart(syntax_, p.path));
-  row.codec = codecs_.Add(opened ? ForDisplay(p.fourcc) + " (" +
-                                       ForDisplay(p.codec_name) + ")"
-                                 : std::string());
+  row.codec = codecs_.Add(opened ? CodecText(p) : std::string());
   row.width = opened ? p.width : 0;
   row.height = opened ? p.height : 0;
   row.problem = file.problem;
