@@ -48,6 +48,8 @@ struct BatchedProbe::Impl {
   // different runs share it, as they would one at a time.
   std::shared_ptr<const HeldFolder> last_folder;
   WorkerThread threads[kThreads];
+  // The caller's own, where no thread could be started.
+  std::unique_ptr<RoundProbe> caller_probe;
 
   // Under the lock.
   void Publish() {
@@ -140,8 +142,11 @@ std::optional<ProbedFile> BatchedProbe::Next() {
     run.taken = true;
     std::vector<std::string> paths = std::move(run.paths);
     lock.unlock();
+    if (!probe.caller_probe) {
+      probe.caller_probe = std::make_unique<RoundProbe>(probe.way);
+    }
     std::vector<ProbedInRound> probed =
-        RoundProbe(probe.way).Probe(std::move(paths), probe.new_name_of);
+        probe.caller_probe->Probe(std::move(paths), probe.new_name_of);
     lock.lock();
     run.probed = std::move(probed);
     run.done = true;
