@@ -32,16 +32,18 @@ SyncOnSignal::SyncOnSignal() {
   stop_ = UniqueFd(::eventfd(0, EFD_CLOEXEC));
   if (!signals_.valid() || !stop_.valid()) return;
   ::pthread_sigmask(SIG_BLOCK, &wanted, &old_mask_);
-  thread_ = std::thread([this] { Wait(); });
+  if (!thread_.Start([this] { Wait(); })) {
+    ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
 }
 
 SyncOnSignal::~SyncOnSignal() {
-  if (!thread_.joinable()) return;
+  if (!thread_.started()) return;
+  // A counter written once can't overflow: only a signal may interrupt.
   const uint64_t one = 1;
-  if (::write(stop_.get(), &one, sizeof one) == sizeof one)
-    thread_.join();
-  else
-    thread_.detach();
+  while (::write(stop_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  thread_.Join();
   ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
 }
 

@@ -6,16 +6,17 @@
 #include <signal.h>
 
 #include <atomic>
-#include <thread>
 
 #include "platform/linux/unique_fd.h"
+#include "platform/linux/worker_thread.h"
 
 namespace kadotag::platform {
 
 class SyncOnSignal {
  public:
   // Must be made before the program starts any other thread, which then
-  // inherit the signals' block.
+  // inherit the signals' block. Where no thread can be had, the signals act
+  // as they would without it.
   SyncOnSignal();
   ~SyncOnSignal();
   SyncOnSignal(const SyncOnSignal&) = delete;
@@ -31,7 +32,7 @@ class SyncOnSignal {
   sigset_t old_mask_{};
   UniqueFd signals_;
   UniqueFd stop_;
-  std::thread thread_;
+  WorkerThread thread_;
 };
 
 }  // namespace kadotag::platform
