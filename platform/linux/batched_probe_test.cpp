@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/linux/pinned_file.h"
+#include "platform/linux/process_limit_for_tests.h"
 #include "platform/linux/thread_count_for_tests.h"
 #include "platform/video.h"
 
@@ -207,6 +208,32 @@ TEST_F(BatchedProbeTest, TheProbeOfAListedBatchFindsWhatEachTurnFinds) {
   EXPECT_FALSE(renamed);
   EXPECT_EQ(renamed.error(), std::error_code());
   EXPECT_FALSE(fs::exists(root_ + "/renamed.avi"));
+}
+
+// At the user's limit of processes no thread can be had, not even the
+// ring's own workers: the caller probes, and what the ring gives up is made
+// plainly.
+TEST_F(BatchedProbeTest, AtTheUsersLimitOfProcessesFindsWhatEachTurnFinds) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(Write("many/" + std::to_string(i) + ".avi",
+                          Bytes(i % 2 ? "mjpeg_48x32.avi" : "rgb_32x24.avi")));
+  }
+  paths.push_back(Write("not_video.avi", Bytes("not_video.avi")));
+  ExpectAtProcessLimit([&] {
+    const std::vector<ProbedFile> found = ProbeBatched(IoWay::kRing, paths);
+    if (found.size() != paths.size()) return 1;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const ProbedFile alone = ProbeAlone(paths[i]);
+      if (static_cast<bool>(found[i].facts) != static_cast<bool>(alone.facts) ||
+          (alone.facts && (found[i].facts->width != alone.facts->width ||
+                           found[i].facts->codec != alone.facts->codec))) {
+        return 2;
+      }
+    }
+    // Each file but the last is a video file.
+    return found.front().facts && !found.back().facts ? 0 : 3;
+  });
 }
 
 }  // namespace

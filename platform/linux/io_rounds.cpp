@@ -113,7 +113,11 @@ class RingRounds final : public IoRounds {
                 ? ::io_uring_wait_cqe(ring_.get(), &cqe)
                 : ::io_uring_peek_cqe(ring_.get(), &cqe)) == 0) {
       const std::size_t index = ::io_uring_cqe_get_data64(cqe);
-      round[index].result = cqe->res;
+      // A call the ring gave up (it could start no worker of its own, as at
+      // the user's limit of processes) is made plainly: no call here is
+      // ever cancelled on purpose.
+      round[index].result =
+          cqe->res == -ECANCELED ? Plain(round[index]) : cqe->res;
       answered_[index] = true;
       ::io_uring_cqe_seen(ring_.get(), cqe);
       ++reaped;
