@@ -42,6 +42,7 @@ struct BatchedProbe::Impl {
   std::deque<std::unique_ptr<Run>> runs;  // the first has the next file
   std::vector<std::string> forming;
   bool first_run = true;
+  bool threads_asked = false;
   std::size_t waiting = 0;
   bool stop = false;
   // The folder of the file handed out last: files of the same folder from
@@ -132,10 +133,13 @@ std::optional<ProbedFile> BatchedProbe::Next() {
   // Paths short of a whole run are not kept waiting for more.
   if (probe.runs.empty()) probe.Publish();
   if (probe.runs.empty()) return std::nullopt;
-  for (WorkerThread& thread : probe.threads) {
-    if (thread.started()) continue;
-    // Without threads the caller probes the runs itself.
-    if (!thread.Start([&probe] { probe.Work(); })) break;
+  // Threads are asked for once; without them the caller probes the runs
+  // itself.
+  if (!probe.threads_asked) {
+    probe.threads_asked = true;
+    for (WorkerThread& thread : probe.threads) {
+      if (!thread.Start([&probe] { probe.Work(); })) break;
+    }
   }
   Run& run = *probe.runs.front();
   if (!probe.threads[0].started() && !run.taken) {
