@@ -23,8 +23,8 @@ PathSyntax WindowsPathSyntax() {
 }
 
 void AddCp932LeadBytes(PathSyntax& syntax) {
-  for (int c = 0x81; c <= 0x9F; ++c) syntax.lead_bytes[c] = true;
-  for (int c = 0xE0; c <= 0xFC; ++c) syntax.lead_bytes[c] = true;
+  for (int c = 0x81; c <= 0x9F; ++c) syntax.AddLeadByte(c);
+  for (int c = 0xE0; c <= 0xFC; ++c) syntax.AddLeadByte(c);
 }
 
 std::optional<std::size_t> LastDelimiter(const PathSyntax& syntax,

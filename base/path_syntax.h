@@ -15,14 +15,22 @@ struct PathSyntax {
   char delimiter = '/';
   // "X:" and "\\server\share" prefixes; ':' ends a drive part.
   bool drive_parts = false;
-  // Lead bytes of the ANSI code page's double-byte characters.
-  std::array<bool, 256> lead_bytes{};
   // Bytes that a file name cannot hold (outside double-byte characters).
   std::array<bool, 256> not_in_names{};
 
+  // Lead bytes of the ANSI code page's double-byte characters.
   bool IsLead(char c) const {
-    return lead_bytes[static_cast<unsigned char>(c)];
+    return lead_bytes_[static_cast<unsigned char>(c)];
   }
+  bool HasLeadBytes() const { return has_lead_bytes_; }
+  void AddLeadByte(unsigned char c) {
+    lead_bytes_[c] = true;
+    has_lead_bytes_ = true;
+  }
+
+ private:
+  std::array<bool, 256> lead_bytes_{};
+  bool has_lead_bytes_ = false;
 };
 
 // The syntax of the two systems, without lead bytes.
@@ -36,6 +44,14 @@ void AddCp932LeadBytes(PathSyntax& syntax);
 template <typename Stop>
 std::optional<std::size_t> FindLastSingle(const PathSyntax& syntax,
                                           std::string_view s, Stop is_stop) {
+  // Without double-byte characters every byte stands alone: the last one
+  // found from the end is the answer.
+  if (!syntax.HasLeadBytes()) {
+    for (std::size_t i = s.size(); i > 0; --i) {
+      if (is_stop(s[i - 1])) return i - 1;
+    }
+    return std::nullopt;
+  }
   std::optional<std::size_t> last;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (syntax.IsLead(s[i]) && i + 1 < s.size()) {

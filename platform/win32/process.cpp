@@ -71,7 +71,7 @@ PathSyntax SystemPathSyntax() {
     PathSyntax s = WindowsPathSyntax();
     if (::GetSystemMetrics(SM_DBCSENABLED) != 0) {
       for (int c = 0x80; c <= 0xFF; ++c) {
-        s.lead_bytes[c] = ::IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE) s.AddLeadByte(c);
       }
     }
     return s;
