@@ -18,12 +18,7 @@ constexpr std::array<std::string_view, 7> kFirstBoxes = {
 
 std::optional<VideoFacts> ReadAviFacts(BoundedReader& reader) {
   // The window in hand holds the header of an ordinary file.
-  const auto header =
-      ReadAviHeader([&reader](uint64_t offset, char* buffer, std::size_t size) {
-        const auto bytes = reader.Get(offset, size, 0);
-        if (!bytes) return std::size_t{0};
-        return bytes->copy(buffer, size);
-      });
+  const auto header = ReadAviHeader(reader);
   // The FourCC sits at biCompression of the stream's BITMAPINFOHEADER.
   constexpr std::size_t kCompression = 16;
   if (!header || !header->has_video ||

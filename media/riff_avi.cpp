@@ -1,7 +1,8 @@
 #include "media/riff_avi.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "media/bounded_reader.h"
 
 namespace kadotag::media {
 namespace {
@@ -86,22 +87,11 @@ std::optional<AviHeader> ParseHeaderList(std::string_view hdrl) {
   return header;
 }
 
-std::optional<std::string> ReadExactly(const ReadAt& read, uint64_t offset,
-                                       uint64_t size) {
-  std::string bytes(size, '\0');
-  std::size_t done = 0;
-  while (done < size) {
-    const std::size_t n = read(offset + done, bytes.data() + done, size - done);
-    if (n == 0) return std::nullopt;
-    done += n;
-  }
-  return bytes;
-}
-
-}  // namespace
-
-std::optional<AviHeader> ReadAviHeader(const ReadAt& read) {
-  const auto riff = ReadExactly(read, 0, 12);
+// The header found through view, which answers exactly size bytes at
+// offset, or nothing; what it answers lasts until its next call.
+template <typename View>
+std::optional<AviHeader> ReadHeader(View view) {
+  const auto riff = view(0, 12);
   if (!riff || riff->compare(0, 4, "RIFF") != 0 ||
       riff->compare(8, 4, "AVI ") != 0) {
     return std::nullopt;
@@ -109,14 +99,14 @@ std::optional<AviHeader> ReadAviHeader(const ReadAt& read) {
   // The RIFF size is not trusted: files over 4 GiB and damaged files lie.
   uint64_t offset = 12;
   for (int i = 0; i < kMaxChunksBeforeHeader; ++i) {
-    const auto head = ReadExactly(read, offset, 12);
+    const auto head = view(offset, 12);
     if (!head) return std::nullopt;
     const uint64_t size = Le32(*head, 4);
     if (head->compare(0, 4, "LIST") == 0 && head->compare(8, 4, "hdrl") == 0) {
       if (size < 4 || offset + kChunkHeader + size > kHeaderReadLimit) {
         return std::nullopt;
       }
-      const auto hdrl = ReadExactly(read, offset + 12, size - 4);
+      const auto hdrl = view(offset + 12, size - 4);
       if (!hdrl) return std::nullopt;
       return ParseHeaderList(*hdrl);
     }
@@ -130,14 +120,42 @@ std::optional<AviHeader> ReadAviHeader(const ReadAt& read) {
   return std::nullopt;
 }
 
-std::optional<AviHeader> ParseAviHeader(std::string_view bytes) {
-  return ReadAviHeader(
-      [bytes](uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-        if (offset >= bytes.size()) return 0;
-        const std::size_t n = std::min<uint64_t>(size, bytes.size() - offset);
-        std::memcpy(buffer, bytes.data() + offset, n);
-        return n;
+}  // namespace
+
+std::optional<AviHeader> ReadAviHeader(const ReadAt& read) {
+  std::string bytes;
+  return ReadHeader(
+      [&](uint64_t offset, uint64_t size) -> std::optional<std::string_view> {
+        bytes.resize(size);
+        std::size_t done = 0;
+        while (done < size) {
+          const std::size_t n =
+              read(offset + done, bytes.data() + done, bytes.size() - done);
+          if (n == 0) return std::nullopt;
+          done += n;
+        }
+        return std::string_view(bytes);
       });
+}
+
+std::optional<AviHeader> ReadAviHeader(BoundedReader& reader) {
+  // The reader's window is looked at, not copied.
+  return ReadHeader(
+      [&](uint64_t offset, uint64_t size) -> std::optional<std::string_view> {
+        const auto bytes = reader.Get(offset, size, 0);
+        if (!bytes || bytes->size() != size) return std::nullopt;
+        return bytes;
+      });
+}
+
+std::optional<AviHeader> ParseAviHeader(std::string_view bytes) {
+  return ReadHeader([bytes](uint64_t offset,
+                            uint64_t size) -> std::optional<std::string_view> {
+    if (offset > bytes.size() || size > bytes.size() - offset) {
+      return std::nullopt;
+    }
+    return bytes.substr(offset, size);
+  });
 }
 
 }  // namespace kadotag::media

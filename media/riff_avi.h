@@ -28,9 +28,13 @@ inline constexpr std::size_t kFormatBytes = 40;
 using ReadAt =
     std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
 
+class BoundedReader;
+
 // The header of the AVI file that read gives, or nothing unless the file
 // starts with "RIFF" size "AVI " and holds a complete hdrl list with avih.
 std::optional<AviHeader> ReadAviHeader(const ReadAt& read);
+// The same through a reader's windows, without copying them.
+std::optional<AviHeader> ReadAviHeader(BoundedReader& reader);
 
 // The same over bytes in memory.
 std::optional<AviHeader> ParseAviHeader(std::string_view bytes);
