@@ -56,6 +56,8 @@ struct ProbedFile {
   // Whether an entry of the file's folder bore the file's new name when the
   // file was probed; nothing where the probe did not look.
   std::optional<bool> new_name_taken;
+  // The new name looked for, where new_name_taken is set.
+  std::string new_name;
 };
 
 // The name a file would be renamed to, made from its path and facts; empty

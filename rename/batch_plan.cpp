@@ -76,7 +76,10 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   row.pin = std::move(file.pinned);
   row.facts = std::move(*file.facts);
   std::string codec_name = CodecName(row.facts);
-  std::string new_name = NewName(row.path(), row.facts, codec_name);
+  // The probe, where it looked for the new name, made it already.
+  std::string new_name = file.new_name_taken
+                             ? std::move(file.new_name)
+                             : NewName(row.path(), row.facts, codec_name);
   row.problem = Problem(row, codec_name, new_name, file.new_name_taken);
   if (row.problem == RowProblem::kNone) {
     const std::string target = TargetPath(syntax_, row.path(), new_name);

@@ -1,5 +1,7 @@
 #include "rename/proposal.h"
 
+#include <charconv>
+
 #include "base/fill_in.h"
 #include "platform/text.h"
 
@@ -28,15 +30,34 @@ std::string InformationLine(int32_t width, int32_t height,
       {std::to_string(width), std::to_string(height), fourcc, codec_name});
 }
 
+namespace {
+
+// "(WxH codec)" after what text holds: one allocation for a batch's many.
+void AppendNameTag(std::string& text, std::string_view before, int32_t width,
+                   int32_t height, std::string_view codec_name,
+                   std::string_view after) {
+  char size[32];
+  char* end = std::to_chars(size, size + 16, width).ptr;
+  *end++ = 'x';
+  end = std::to_chars(end, size + sizeof size, height).ptr;
+  const std::string_view frame(size, static_cast<std::size_t>(end - size));
+  text.reserve(before.size() + frame.size() + codec_name.size() + after.size() +
+               3);
+  text += before;
+  text += '(';
+  text += frame;
+  text += ' ';
+  text += codec_name;
+  text += ')';
+  text += after;
+}
+
+}  // namespace
+
 std::string NameTag(int32_t width, int32_t height,
                     std::string_view codec_name) {
-  std::string tag = "(";
-  tag += std::to_string(width);
-  tag += "x";
-  tag += std::to_string(height);
-  tag += " ";
-  tag += codec_name;
-  tag += ")";
+  std::string tag;
+  AppendNameTag(tag, {}, width, height, codec_name, {});
   return tag;
 }
 
@@ -44,9 +65,9 @@ std::string NewFileName(const PathSyntax& syntax, std::string_view path,
                         int32_t width, int32_t height,
                         std::string_view codec_name, bool avi) {
   const std::string_view file_name = FileNamePart(syntax, path);
-  std::string name(BaseName(syntax, file_name));
-  name += NameTag(width, height, codec_name);
-  name += avi ? std::string_view(".avi") : Extension(syntax, file_name);
+  std::string name;
+  AppendNameTag(name, BaseName(syntax, file_name), width, height, codec_name,
+                avi ? std::string_view(".avi") : Extension(syntax, file_name));
   return name;
 }
 

@@ -162,6 +162,7 @@ std::optional<ProbedFile> BatchedProbe::Next() {
   out.path = std::move(file.path);
   out.facts = std::move(file.facts);
   out.new_name_taken = file.new_name_taken;
+  out.new_name = std::move(file.new_name);
   if (file.pin) {
     PinnedFile::Impl& pin = *file.pin;
     if (probe.last_folder && pin.folder->device == probe.last_folder->device &&

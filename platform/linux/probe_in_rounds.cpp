@@ -294,7 +294,9 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   rounds.Run(round);
   for (std::size_t k = 0, i = 0; k < round.size(); ++k) {
     if (round[k].kind != IoCall::Kind::kStatx) continue;
-    probed[looked_for[i++]].new_name_taken = round[k].result == 0;
+    const std::size_t looked = looked_for[i++];
+    probed[looked].new_name_taken = round[k].result == 0;
+    probed[looked].new_name = std::move(new_names[looked]);
   }
 
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -20,6 +20,7 @@ struct ProbedInRound {
   std::unique_ptr<PinnedFile::Impl> pin;  // set whenever facts are
   ErrorOr<VideoFacts> facts = std::error_code();
   std::optional<bool> new_name_taken;  // as in ProbedFile
+  std::string new_name;
 };
 
 // A thread's means of probing runs of files: its rounds, its view of the
