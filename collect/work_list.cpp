@@ -60,12 +60,67 @@ std::string_view WorkList::Bytes(uint64_t entry) const {
 }
 
 // Equal paths sort by arrival, so the first form of each is the one kept.
+bool WorkList::Before(uint64_t a, uint64_t b) const {
+  const int order = platform::ComparePaths(Bytes(a), Bytes(b));
+  return order != 0 ? order < 0 : a < b;
+}
+
+// Paths that agree up to depth, sorted by their next eight bytes and each
+// run of equal ones by the bytes after: most comparisons are then of two
+// numbers side by side, not of two paths' bytes wherever they lie.
+void WorkList::SortFrom(Keyed* first, Keyed* last, std::size_t depth) const {
+  constexpr std::ptrdiff_t kFewForKeys = 16;
+  if (last - first < kFewForKeys) {
+    std::sort(first, last, [this](const Keyed& a, const Keyed& b) {
+      return Before(a.entry, b.entry);
+    });
+    return;
+  }
+  for (Keyed* each = first; each != last; ++each) {
+    each->key = *platform::PathOrderKey(Bytes(each->entry), depth);
+  }
+  std::sort(first, last,
+            [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  while (first != last) {
+    Keyed* run_end = first + 1;
+    while (run_end != last && run_end->key == first->key) ++run_end;
+    if ((first->key & 0xFF) != 0) {
+      SortFrom(first, run_end, depth + 8);
+    } else {
+      // Every path of the run has ended: they differ in letter case at most.
+      std::sort(first, run_end, [this](const Keyed& a, const Keyed& b) {
+        return Before(a.entry, b.entry);
+      });
+    }
+    first = run_end;
+  }
+}
+
 void WorkList::Settle() const {
   if (settled_) return;
-  std::sort(entries_.begin(), entries_.end(), [this](uint64_t a, uint64_t b) {
-    const int order = platform::ComparePaths(Bytes(a), Bytes(b));
-    return order != 0 ? order < 0 : a < b;
-  });
+  if (entries_.size() > 1 && platform::PathOrderKey(Bytes(entries_[0]), 0)) {
+    // The bytes every path begins with decide nothing.
+    const std::string_view head = Bytes(entries_[0]);
+    std::size_t shared = head.size();
+    for (const uint64_t entry : entries_) {
+      const std::string_view path = Bytes(entry);
+      shared = std::mismatch(head.begin(), head.begin() + shared, path.begin(),
+                             path.end())
+                   .first -
+               head.begin();
+    }
+    std::vector<Keyed> keyed(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      keyed[i].entry = entries_[i];
+    }
+    SortFrom(keyed.data(), keyed.data() + keyed.size(), shared);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      entries_[i] = keyed[i].entry;
+    }
+  } else {
+    std::sort(entries_.begin(), entries_.end(),
+              [this](uint64_t a, uint64_t b) { return Before(a, b); });
+  }
   entries_.erase(std::unique(entries_.begin(), entries_.end(),
                              [this](uint64_t a, uint64_t b) {
                                return platform::ComparePaths(Bytes(a),

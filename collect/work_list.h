@@ -63,6 +63,12 @@ class WorkList {
  private:
   std::string_view At(std::size_t index) const;
   std::string_view Bytes(uint64_t entry) const;
+  struct Keyed {
+    uint64_t key;
+    uint64_t entry;
+  };
+  bool Before(uint64_t a, uint64_t b) const;
+  void SortFrom(Keyed* first, Keyed* last, std::size_t depth) const;
   void Settle() const;
 
   // Each entry is its block's number (high half) and its offset in the

@@ -66,5 +66,28 @@ TEST(WorkList, HoldsManyPathsOfAnyLengthWhole) {
   EXPECT_EQ(Contents(list), paths);
 }
 
+// Few letters, so paths share prefixes of every length, end inside and at
+// the edges of the eight bytes compared at once, and come as case twins.
+TEST(WorkList, OrdersPathsThatDifferAnywhereAsTheirComparisonDoes) {
+  std::mt19937 random(11);
+  const std::string letters = "aAbB/.\xC3";
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20000; ++i) {
+    std::string path = "/v/";
+    const int length = static_cast<int>(random() % 24);
+    for (int k = 0; k < length; ++k) path += letters[random() % letters.size()];
+    paths.push_back(path);
+  }
+  WorkList list;
+  for (const std::string& path : paths) list.Add(path);
+
+  std::sort(paths.begin(), paths.end(),
+            [](const std::string& a, const std::string& b) {
+              return platform::ComparePaths(a, b) < 0;
+            });
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  EXPECT_EQ(Contents(list), paths);
+}
+
 }  // namespace
 }  // namespace kadotag

@@ -4,6 +4,9 @@
 // picks one. Texts and paths are byte strings in the system's ANSI code page.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,11 @@ const char* Translate(const char* english);
 // Order of the work list: below zero, zero (the same path) or above zero.
 // Letter case is ignored for the order.
 int ComparePaths(std::string_view a, std::string_view b);
+
+// Eight bytes of path from at on (zero past its end) as a number that orders
+// paths as ComparePaths does, among paths it finds equal before at; nothing
+// where the system's order is no such order of bytes.
+std::optional<uint64_t> PathOrderKey(std::string_view path, std::size_t at);
 
 // Lower-cases in place as the system's ANSI lower-casing does (A-Z to a-z at
 // least).

@@ -90,6 +90,16 @@ int ComparePaths(std::string_view a, std::string_view b) {
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+std::optional<uint64_t> PathOrderKey(std::string_view path, std::size_t at) {
+  uint64_t key = 0;
+  for (std::size_t i = at; i < at + 8; ++i) {
+    key =
+        (key << 8) |
+        (i < path.size() ? AsciiLower(static_cast<unsigned char>(path[i])) : 0);
+  }
+  return key;
+}
+
 void LowerAnsi(std::string& text) {
   for (char& c : text)
     c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));

@@ -31,6 +31,11 @@ int ComparePaths(std::string_view a, std::string_view b) {
   }
 }
 
+std::optional<uint64_t> PathOrderKey(std::string_view, std::size_t) {
+  // The locale's order weighs characters, not bytes.
+  return std::nullopt;
+}
+
 void LowerAnsi(std::string& text) {
   if (text.empty()) return;
   ::CharLowerBuffA(text.data(), static_cast<DWORD>(Length(text)));
