@@ -67,6 +67,7 @@ class GtkList : public BatchList, public ReversalList {
   // Makes the window where it is not made yet.
   void Build();
   bool closed() const { return closed_; }
+  bool built() const { return window_ != nullptr; }
 
  private:
   static void Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list);
@@ -130,6 +131,8 @@ class ListSearch : public SearchProgress {
   }
   void Finish() override {}
   bool cancelled() const override { return list_.closed(); }
+  // The list window is made at the first report.
+  bool FirstReportTakesLong() const override { return !list_.built(); }
 
  private:
   GtkList& list_;
