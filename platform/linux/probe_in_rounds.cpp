@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <memory>
 #include <string_view>
 
@@ -21,7 +21,7 @@ namespace {
 
 struct File {
   std::string path;
-  std::string folder;
+  std::string_view folder;     // within path, or "/"
   const char* name = nullptr;  // within path
   std::shared_ptr<const HeldFolder> hold;
   int own_folder = -1;  // the folder opened for this file, not yet held
@@ -80,6 +80,10 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
   std::vector<IoCall> round;
   std::vector<std::size_t> whose;
   std::vector<std::size_t> first_of_folder(files.size(), 0);
+  // The folders' own strings, for the calls: room for every one, so none
+  // moves once a call points at it.
+  std::vector<std::string> folders;
+  folders.reserve(files.size());
   const File* previous = nullptr;
   for (std::size_t i = 0; i < files.size(); ++i) {
     File& file = files[i];
@@ -88,7 +92,8 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
       first_of_folder[i] = first_of_folder[previous - files.data()];
     } else {
       first_of_folder[i] = i;
-      round.push_back(OpenAt(AT_FDCWD, file.folder.c_str(), kFolderFlags));
+      folders.emplace_back(file.folder);
+      round.push_back(OpenAt(AT_FDCWD, folders.back().c_str(), kFolderFlags));
       whose.push_back(i);
     }
     previous = &file;
@@ -155,23 +160,29 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       file.Fail(std::make_error_code(std::errc::invalid_argument));
       continue;
     }
-    file.folder = slash == 0 ? "/" : file.path.substr(0, slash);
+    file.folder = slash == 0 ? std::string_view("/")
+                             : std::string_view(file.path).substr(0, slash);
     file.name = file.path.c_str() + slash + 1;
   }
   HoldFolders(rounds, files);
 
   // The names looked at without opening anything: a device or FIFO opened
   // even for a moment may do more than be read.
+  // Room for the largest round, two calls a file: no round grows.
   std::vector<IoCall> round;
   std::vector<File*> whose;
+  std::vector<IoCall> next;
+  std::vector<File*> next_whose;
+  round.reserve(2 * files.size());
+  whose.reserve(files.size());
+  next.reserve(2 * files.size());
+  next_whose.reserve(files.size());
   for (File& file : files) {
     if (file.failed) continue;
     round.push_back(OpenAt(file.hold->get(), file.name, O_PATH | O_CLOEXEC));
     whose.push_back(&file);
   }
   rounds.Run(round);
-  std::vector<IoCall> next;
-  std::vector<File*> next_whose;
   for (std::size_t k = 0; k < round.size(); ++k) {
     if (round[k].result < 0) {
       whose[k]->Fail(round[k].result);
@@ -198,8 +209,10 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       file.Fail(S_ISDIR(mode) ? -EISDIR : -EINVAL);
       continue;
     }
-    std::snprintf(file.through_handle, sizeof file.through_handle, "%d",
-                  file.at);
+    *std::to_chars(file.through_handle,
+                   file.through_handle + sizeof file.through_handle - 1,
+                   file.at)
+         .ptr = '\0';
     round.push_back(
         OpenAt(descriptors_.get(), file.through_handle, kReadFlags));
     whose.push_back(&file);
