@@ -67,32 +67,43 @@ bool WorkList::Before(uint64_t a, uint64_t b) const {
 
 // Paths that agree up to depth, sorted by their next eight bytes and each
 // run of equal ones by the bytes after: most comparisons are then of two
-// numbers side by side, not of two paths' bytes wherever they lie.
+// numbers side by side, not of two paths' bytes wherever they lie. Runs wait
+// on a list, not on the stack: paths of a deep tree are long.
 void WorkList::SortFrom(Keyed* first, Keyed* last, std::size_t depth) const {
   constexpr std::ptrdiff_t kFewForKeys = 16;
-  if (last - first < kFewForKeys) {
-    std::sort(first, last, [this](const Keyed& a, const Keyed& b) {
-      return Before(a.entry, b.entry);
-    });
-    return;
-  }
-  for (Keyed* each = first; each != last; ++each) {
-    each->key = *platform::PathOrderKey(Bytes(each->entry), depth);
-  }
-  std::sort(first, last,
-            [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  while (first != last) {
-    Keyed* run_end = first + 1;
-    while (run_end != last && run_end->key == first->key) ++run_end;
-    if ((first->key & 0xFF) != 0) {
-      SortFrom(first, run_end, depth + 8);
-    } else {
-      // Every path of the run has ended: they differ in letter case at most.
-      std::sort(first, run_end, [this](const Keyed& a, const Keyed& b) {
-        return Before(a.entry, b.entry);
-      });
+  const auto by_paths = [this](const Keyed& a, const Keyed& b) {
+    return Before(a.entry, b.entry);
+  };
+  struct Range {
+    Keyed* first;
+    Keyed* last;
+    std::size_t depth;
+  };
+  std::vector<Range> ranges{{first, last, depth}};
+  while (!ranges.empty()) {
+    const Range range = ranges.back();
+    ranges.pop_back();
+    if (range.last - range.first < kFewForKeys) {
+      std::sort(range.first, range.last, by_paths);
+      continue;
     }
-    first = run_end;
+    for (Keyed* each = range.first; each != range.last; ++each) {
+      each->key = *platform::PathOrderKey(Bytes(each->entry), range.depth);
+    }
+    std::sort(range.first, range.last,
+              [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (Keyed* run = range.first; run != range.last;) {
+      Keyed* run_end = run + 1;
+      while (run_end != range.last && run_end->key == run->key) ++run_end;
+      if ((run->key & 0xFF) != 0) {
+        ranges.push_back({run, run_end, range.depth + 8});
+      } else {
+        // Every path of the run has ended: they differ in letter case at
+        // most.
+        std::sort(run, run_end, by_paths);
+      }
+      run = run_end;
+    }
   }
 }
 
