@@ -32,7 +32,7 @@ std::string InformationLine(int32_t width, int32_t height,
 
 namespace {
 
-// "(WxH codec)" after what text holds: one allocation for a batch's many.
+// before, "(WxH codec)" and after, appended to text in one allocation.
 void AppendNameTag(std::string& text, std::string_view before, int32_t width,
                    int32_t height, std::string_view codec_name,
                    std::string_view after) {
