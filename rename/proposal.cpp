@@ -32,15 +32,15 @@ std::string InformationLine(int32_t width, int32_t height,
 
 namespace {
 
-// before, "(WxH codec)" and after, appended to text in one allocation.
-void AppendNameTag(std::string& text, std::string_view before, int32_t width,
-                   int32_t height, std::string_view codec_name,
-                   std::string_view after) {
+// before, "(WxH codec)", after: made in one allocation.
+std::string Tagged(std::string_view before, int32_t width, int32_t height,
+                   std::string_view codec_name, std::string_view after) {
   char size[32];
   char* end = std::to_chars(size, size + 16, width).ptr;
   *end++ = 'x';
   end = std::to_chars(end, size + sizeof size, height).ptr;
   const std::string_view frame(size, static_cast<std::size_t>(end - size));
+  std::string text;
   text.reserve(before.size() + frame.size() + codec_name.size() + after.size() +
                3);
   text += before;
@@ -50,25 +50,22 @@ void AppendNameTag(std::string& text, std::string_view before, int32_t width,
   text += codec_name;
   text += ')';
   text += after;
+  return text;
 }
 
 }  // namespace
 
 std::string NameTag(int32_t width, int32_t height,
                     std::string_view codec_name) {
-  std::string tag;
-  AppendNameTag(tag, {}, width, height, codec_name, {});
-  return tag;
+  return Tagged({}, width, height, codec_name, {});
 }
 
 std::string NewFileName(const PathSyntax& syntax, std::string_view path,
                         int32_t width, int32_t height,
                         std::string_view codec_name, bool avi) {
   const std::string_view file_name = FileNamePart(syntax, path);
-  std::string name;
-  AppendNameTag(name, BaseName(syntax, file_name), width, height, codec_name,
+  return Tagged(BaseName(syntax, file_name), width, height, codec_name,
                 avi ? std::string_view(".avi") : Extension(syntax, file_name));
-  return name;
 }
 
 std::string TargetPath(const PathSyntax& syntax, std::string_view path,

@@ -166,8 +166,6 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   }
   HoldFolders(rounds, files);
 
-  // The names looked at without opening anything: a device or FIFO opened
-  // even for a moment may do more than be read.
   // Room for the largest round, two calls a file: no round grows.
   std::vector<IoCall> round;
   std::vector<File*> whose;
@@ -177,6 +175,9 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   whose.reserve(files.size());
   next.reserve(2 * files.size());
   next_whose.reserve(files.size());
+
+  // The names looked at without opening anything: a device or FIFO opened
+  // even for a moment may do more than be read.
   for (File& file : files) {
     if (file.failed) continue;
     round.push_back(OpenAt(file.hold->get(), file.name, O_PATH | O_CLOEXEC));
