@@ -60,9 +60,10 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 Outcome Worse(Outcome a, Outcome b) { return a != Outcome::kDone ? a : b; }
 
 // One question per file, each file probed at its turn.
-Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
-                const CodecTable& codec_table, FrontEnd& front_end,
-                RenameJournal* journal) {
+Outcome AskEach(const BatchParts& parts, const PathSyntax& syntax,
+                const WorkList& work_list, const CodecTable& codec_table) {
+  FrontEnd& front_end = parts.front_end;
+  RenameJournal* const journal = parts.journal;
   Outcome outcome = Outcome::kDone;
   BatchSummary summary;
   const int count = static_cast<int>(work_list.Count());
@@ -96,40 +97,86 @@ Outcome AskEach(const PathSyntax& syntax, const WorkList& work_list,
   return outcome;
 }
 
-// Every file probed and listed first; then the renames the list chose.
-Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
+// Adds what paths name to work_list: each file named, and the video files
+// in each folder named and below it; a path that names nothing is reported.
+// kFileFailed after such a path. The search ends early where the user
+// stops it in progress.
+Outcome Collect(FrontEnd& front_end, const PathSyntax& syntax,
+                const std::vector<std::string>& paths, WorkList& work_list,
+                Collected& collected, SearchProgress& progress) {
+  Outcome outcome = Outcome::kDone;
+  for (const std::string& argument : paths) {
+    const std::string path = platform::AbsolutePath(argument);
+    if (IsFolder(path)) {
+      CollectVideoFiles(syntax, ResolveLongPath(syntax, path), work_list,
+                        collected, &progress);
+    } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
+      AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
+    } else {
+      front_end.ReportMissingPath(argument, file.error());
+      outcome = Outcome::kFileFailed;
+    }
+    if (progress.cancelled()) return outcome;
+  }
+  progress.Finish();
+  return outcome;
+}
+
+// Every file probed and listed first, those dropped on the list too; then
+// the renames the list chose.
+Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
+                  const WorkList& work_list, Collected& collected,
                   const CodecTable& codec_table,
-                  const std::vector<std::string>& searched, BatchList& list,
-                  FrontEnd& front_end, RenameJournal* journal) {
+                  const std::vector<std::string>& searched, BatchList& list) {
+  FrontEnd& front_end = parts.front_end;
+  RenameJournal* const journal = parts.journal;
   if (work_list.Count() == 0) {
     list.NothingFound(searched);
     return Outcome::kDone;
   }
   BatchPlan plan(syntax, codec_table);
   plan.Reserve(work_list.Count());
-  auto next = work_list.begin();
-  platform::VideoProbe probe(
-      [&]() -> std::optional<std::string> {
-        if (next == work_list.end()) return std::nullopt;
-        return *next++;
-      },
-      platform::ProbeTurns::kAllAhead,
-      [&plan](std::string_view path, const platform::VideoFacts& facts) {
-        return plan.NewName(path, facts);
-      });
-  while (std::optional<platform::ProbedFile> file = probe.Next()) {
-    for (const std::size_t index : plan.Add(std::move(*file))) {
-      if (!list.Show(index, plan.Listed(index, 0))) {
-        return Outcome::kDone;
+  // Probes the files of one search into the plan, each row shown; false
+  // once the user has closed the list.
+  const auto list_files = [&](const WorkList& found) {
+    auto next = found.begin();
+    platform::VideoProbe probe(
+        [&]() -> std::optional<std::string> {
+          if (next == found.end()) return std::nullopt;
+          return *next++;
+        },
+        platform::ProbeTurns::kAllAhead,
+        [&plan](std::string_view path, const platform::VideoFacts& facts) {
+          return plan.NewName(path, facts);
+        });
+    while (std::optional<platform::ProbedFile> file = probe.Next()) {
+      for (const std::size_t index : plan.Add(std::move(*file))) {
+        if (!list.Show(index, plan.Listed(index, 0))) return false;
       }
     }
+    return true;
+  };
+  if (!list_files(work_list)) return Outcome::kDone;
+  Outcome collecting = Outcome::kDone;
+  std::vector<std::size_t> chosen = list.Choose();
+  for (std::vector<std::string> dropped = list.TakeDropped(); !dropped.empty();
+       dropped = list.TakeDropped()) {
+    // What the batch has searched so far is in collected: a file reached
+    // again, by any path, is not listed twice.
+    WorkList more;
+    const std::unique_ptr<SearchProgress> progress = list.StartSearch();
+    collecting = Worse(collecting, Collect(front_end, syntax, dropped, more,
+                                           collected, *progress));
+    // A search the user stopped adds nothing; the list stays.
+    if (!progress->cancelled() && !list_files(more)) return collecting;
+    chosen = list.Choose();
   }
 
   BatchSummary summary;
   for (const PlannedFile& row : plan.rows()) {
     if (row.problem == RowProblem::kCannotOpen) ++summary.failed;
   }
-  for (const std::size_t index : list.Choose()) {
+  for (const std::size_t index : chosen) {
     if (index >= plan.rows().size() ||
         plan.rows()[index].problem != RowProblem::kNone) {
       continue;
@@ -142,8 +189,8 @@ Outcome ListBatch(const PathSyntax& syntax, const WorkList& work_list,
   const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =
       static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
-  const Outcome outcome =
-      summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+  const Outcome outcome = Worse(
+      collecting, summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone);
   // Only a batch the journal holds can be taken back.
   if (summary.renamed == 0 || recorded.empty()) {
     list.Finish(summary);
@@ -162,9 +209,9 @@ void Print(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
-             RenameJournal* journal) {
-  const std::vector<std::string> table_places =
+int RunBatch(FrontEnd& front_end, RenameJournal* journal,
+             std::vector<std::string> arguments) {
+  std::vector<std::string> table_places =
       CodecTablePlaces(platform::SystemPathSyntax());
   const HelpLines help = front_end.Help();
   const CommandLine command_line = ReadCommandLine(
@@ -176,62 +223,57 @@ int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
     Print(stderr, command_line.error_output);
     return ExitStatus(*command_line.answered);
   }
-  if (command_line.undo && journal) {
-    return ExitStatus(UndoLastBatch(front_end, *journal, command_line.way));
-  }
-  return ExitStatus(ProcessBatch(front_end, command_line.paths, table_places,
-                                 command_line.way, journal));
+  const BatchParts parts(front_end, journal, std::move(table_places),
+                         command_line.way);
+  return ExitStatus(ProcessBatch(
+      parts, command_line.undo ? BatchTask::kUndo : BatchTask::kRename,
+      command_line.paths));
 }
 
-Outcome ProcessBatch(FrontEnd& front_end, const std::vector<std::string>& paths,
-                     const std::vector<std::string>& table_places, BatchWay way,
-                     RenameJournal* journal) {
+Outcome ProcessBatch(const BatchParts& parts, BatchTask task,
+                     const std::vector<std::string>& paths) {
+  FrontEnd& front_end = parts.front_end;
+  if (task == BatchTask::kUndo) {
+    if (parts.journal == kNoJournal) {
+      front_end.ShowNothingToUndo();
+      return Outcome::kDone;
+    }
+    return UndoLastBatch(front_end, *parts.journal, parts.way);
+  }
   const PathSyntax syntax = platform::SystemPathSyntax();
-  const std::string& table_path = CodecTableInUse(table_places);
+  const std::string& table_path = CodecTableInUse(parts.table_places);
   if (paths.empty()) {
-    std::optional<std::vector<std::string>> chosen = front_end.ChoosePaths(way);
+    std::optional<std::vector<std::string>> chosen =
+        front_end.ChoosePaths(parts.way);
     if (!chosen) {
       front_end.ShowAbout(AboutText(table_path));
       return Outcome::kDone;
     }
     if (chosen->empty()) return Outcome::kDone;
-    return ProcessBatch(front_end, *chosen, table_places, way);
+    return ProcessBatch(parts, task, *chosen);
   }
 
   WorkList work_list;
   const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
   if (!codec_table) {
-    front_end.ShowCodecTableError(table_places, codec_table.error());
+    front_end.ShowCodecTableError(parts.table_places, codec_table.error());
     return Outcome::kNoCodecTable;
   }
 
   const std::unique_ptr<BatchList> list =
-      front_end.StartList(way, AboutText(table_path));
-  Outcome outcome = Outcome::kDone;
+      front_end.StartList(parts.way, AboutText(table_path));
   Collected collected;
   const std::unique_ptr<SearchProgress> progress =
       list ? list->StartSearch() : front_end.StartSearch();
-  for (const std::string& argument : paths) {
-    const std::string path = platform::AbsolutePath(argument);
-    if (IsFolder(path)) {
-      CollectVideoFiles(syntax, ResolveLongPath(syntax, path), work_list,
-                        collected, progress.get());
-    } else if (const ErrorOr<bool> file = IsFile(path); file && *file) {
-      AddNamedFile(syntax, ResolveLongPath(syntax, path), work_list, collected);
-    } else {
-      front_end.ReportMissingPath(argument, file.error());
-      outcome = Outcome::kFileFailed;
-    }
-    if (progress->cancelled()) return outcome;
-  }
-  progress->Finish();
+  const Outcome collecting =
+      Collect(front_end, syntax, paths, work_list, collected, *progress);
+  if (progress->cancelled()) return collecting;
 
   if (list) {
-    return Worse(outcome, ListBatch(syntax, work_list, *codec_table, paths,
-                                    *list, front_end, journal));
+    return Worse(collecting, ListBatch(parts, syntax, work_list, collected,
+                                       *codec_table, paths, *list));
   }
-  return Worse(outcome,
-               AskEach(syntax, work_list, *codec_table, front_end, journal));
+  return Worse(collecting, AskEach(parts, syntax, work_list, *codec_table));
 }
 
 }  // namespace kadotag

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch_way.h"
@@ -13,17 +14,38 @@ namespace kadotag {
 // The program's entry function: the whole run, from the command line (the
 // arguments after the program's name) to the last answer, shown by
 // front_end. Returns the process's exit status. Renames are recorded in
-// journal, where the program keeps one, which --undo then reads.
-int RunBatch(FrontEnd& front_end, std::vector<std::string> arguments,
-             RenameJournal* journal = nullptr);
+// journal, which --undo then reads; kNoJournal where the program keeps none.
+int RunBatch(FrontEnd& front_end, RenameJournal* journal,
+             std::vector<std::string> arguments);
 
-// The batch over the paths of the command line, in their order, with the
-// codec table at the first of table_places that holds anything (the last
-// when none does); with no paths, the about text. way: as the command line
-// asked. Renames are recorded in journal, where the program keeps one.
-Outcome ProcessBatch(FrontEnd& front_end, const std::vector<std::string>& paths,
-                     const std::vector<std::string>& table_places,
-                     BatchWay way = BatchWay::kUsual,
-                     RenameJournal* journal = nullptr);
+// What every batch of a run works with, each part named once when the run
+// starts; none has a default, so no way into a batch can leave one out.
+struct BatchParts {
+  BatchParts(FrontEnd& front_end, RenameJournal* journal,
+             std::vector<std::string> table_places, BatchWay way)
+      : front_end(front_end),
+        journal(journal),
+        table_places(std::move(table_places)),
+        way(way) {}
+
+  FrontEnd& front_end;
+  RenameJournal* journal;  // kNoJournal where the program keeps none
+  // Where the codec table may lie, in the order they count: the first that
+  // holds anything is read (the last when none does).
+  std::vector<std::string> table_places;
+  BatchWay way;  // as the command line asked
+};
+
+enum class BatchTask {
+  kRename,  // the files the paths name, and those in the folders they name
+  kUndo,    // the newest recorded batch taken back
+};
+
+// The one way into a batch, whoever asks for it: the command line, or the
+// paths a front end gathers (chosen in its chooser, dropped on its list).
+// Renaming with no paths asks the front end to choose some; where it has no
+// chooser, the about text is shown instead.
+Outcome ProcessBatch(const BatchParts& parts, BatchTask task,
+                     const std::vector<std::string>& paths);
 
 }  // namespace kadotag

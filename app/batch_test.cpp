@@ -227,7 +227,9 @@ TEST_P(BatchTest, DecidesAsTheAnswersSay) {
     arguments.push_back(Path(argument));
   }
   FakeFrontEnd front_end(root_.string(), c.answers, c.folders_before_cancel);
-  EXPECT_EQ(ProcessBatch(front_end, arguments, {Path("codec.txt")}), c.outcome);
+  const BatchParts parts(front_end, kNoJournal, {Path("codec.txt")},
+                         BatchWay::kUsual);
+  EXPECT_EQ(ProcessBatch(parts, BatchTask::kRename, arguments), c.outcome);
   EXPECT_EQ(front_end.events, c.events);
   EXPECT_EQ(FilesBelowRoot(), c.after);
 }
@@ -251,7 +253,9 @@ TEST(BatchCodecTable, AMissingOrUnreadableTableEndsTheBatchFirst) {
   for (const auto& places : std::vector<std::vector<std::string>>{
            {missing}, {missing, folder}, {folder, missing}}) {
     FakeFrontEnd front_end(root.string(), {Answer::kYes}, 0);
-    EXPECT_EQ(ProcessBatch(front_end, {avi}, places), Outcome::kNoCodecTable);
+    const BatchParts parts(front_end, kNoJournal, places, BatchWay::kUsual);
+    EXPECT_EQ(ProcessBatch(parts, BatchTask::kRename, {avi}),
+              Outcome::kNoCodecTable);
     std::string expected = "codec-table-error";
     for (const std::string& place : places) {
       expected += " " + fs::path(place).filename().string();

@@ -56,6 +56,11 @@ class BatchList {
   // Every row has been shown: the rows to rename, in the list's order;
   // none to rename nothing.
   virtual std::vector<std::size_t> Choose() = 0;
+  // Files and folders dropped on the list, to add to the batch. Choose may
+  // answer early for them, its rows then unused: after every Choose the
+  // batch takes these, searches them as it does the command line's paths
+  // (each file is listed once), shows the new rows and asks Choose again.
+  virtual std::vector<std::string> TakeDropped() { return {}; }
   virtual void ShowOutcome(std::size_t index, const RenameOutcome& outcome) = 0;
   virtual void Finish(const BatchSummary& summary) = 0;
   // Finish, when the batch's renames can be taken back: the list to show

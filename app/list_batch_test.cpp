@@ -174,11 +174,11 @@ class ListBatchTest : public ::testing::Test {
   void Text(const std::string& relative) const {
     std::ofstream(root_ / relative) << "not an AVI file";
   }
-  Outcome Run(FakeList& list, RenameJournal* journal = nullptr) const {
+  Outcome Run(FakeList& list, RenameJournal* journal) const {
     ListFrontEnd front_end(list);
-    return ProcessBatch(front_end, {(root_ / "d").string()},
-                        {(root_ / "codec.txt").string()}, BatchWay::kUsual,
-                        journal);
+    const BatchParts parts(front_end, journal, {(root_ / "codec.txt").string()},
+                           BatchWay::kUsual);
+    return ProcessBatch(parts, BatchTask::kRename, {(root_ / "d").string()});
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> files;
@@ -209,7 +209,8 @@ TEST_F(ListBatchTest,
   FakeList list((root_ / "d").string());
   // Every row, flagged ones too: the batch must pass over those itself.
   list.choose = {0, 1, 2, 3, 4, 5, 6, 7};
-  EXPECT_EQ(Run(list), Outcome::kFileFailed);  // bad.avi can't be opened
+  EXPECT_EQ(Run(list, kNoJournal),
+            Outcome::kFileFailed);  // bad.avi can't be opened
   EXPECT_EQ(list.rows,
             (std::vector<std::string>{
                 "a.avi ok a" + tag + ".avi",
@@ -242,7 +243,7 @@ TEST_F(ListBatchTest, AFileChangedAfterItWasListedIsRefusedWithAReason) {
     fs::permissions(root_ / "d", fs::perms::owner_write,
                     fs::perm_options::remove);
   };
-  EXPECT_EQ(Run(list), Outcome::kFileFailed);
+  EXPECT_EQ(Run(list, kNoJournal), Outcome::kFileFailed);
   fs::permissions(root_ / "d", fs::perms::owner_write, fs::perm_options::add);
   ASSERT_EQ(list.events.size(), 3u);
   EXPECT_EQ(list.events[0], "0 failed: changed");
@@ -259,12 +260,12 @@ TEST_F(ListBatchTest, AClosedListOrNoChoiceRenamesNothing) {
   FakeList closed((root_ / "d").string());
   closed.choose = {0, 1};
   closed.close_after = 1;
-  EXPECT_EQ(Run(closed), Outcome::kDone);
+  EXPECT_EQ(Run(closed, kNoJournal), Outcome::kDone);
   EXPECT_EQ(closed.rows.size(), 1u);
   EXPECT_TRUE(closed.events.empty());
 
   FakeList none((root_ / "d").string());
-  EXPECT_EQ(Run(none), Outcome::kDone);
+  EXPECT_EQ(Run(none, kNoJournal), Outcome::kDone);
   EXPECT_EQ(none.events, std::vector<std::string>{"summary 0/2/0"});
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.avi", "b.avi"}));
 }
@@ -365,7 +366,7 @@ TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
 TEST_F(ListBatchTest, AnEmptySearchSaysSo) {
   Text("d/notes.txt");
   FakeList list((root_ / "d").string());
-  EXPECT_EQ(Run(list), Outcome::kDone);
+  EXPECT_EQ(Run(list, kNoJournal), Outcome::kDone);
   EXPECT_EQ(list.events, std::vector<std::string>{"nothing-found 1"});
 }
 

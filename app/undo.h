@@ -16,7 +16,7 @@ namespace kadotag {
 // way kYes takes back each one that can be without a question. Where the
 // front end has a list for it, the renames are shown there at once.
 Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
-                      BatchWay way = BatchWay::kUsual);
+                      BatchWay way);
 
 // Takes back the recorded batch (the id its EndBatch told), each rename
 // that can be, without a question, showing each in list: the undo of a

@@ -57,9 +57,8 @@ class BatchPlan {
   ListedFile Listed(std::size_t index, int count) const;
 
   // Renames the row's file to its new name; the reason of a failure is the
-  // system's. The rename is recorded in journal, where there is one.
-  RenameOutcome Rename(std::size_t index,
-                       RenameJournal* journal = nullptr) const;
+  // system's. The rename is recorded in journal, unless that is kNoJournal.
+  RenameOutcome Rename(std::size_t index, RenameJournal* journal) const;
 
  private:
   RowProblem Problem(const PlannedFile& row, std::string_view codec_name,

@@ -14,12 +14,11 @@ namespace kadotag {
 enum class FileResult { kDone, kRenamed, kFailed, kCancel };
 
 // Asks whether to rename one probed file and does so on Yes; a failure is
-// reported as a warning. A rename is recorded in journal, where there is
-// one.
+// reported as a warning. A rename is recorded in journal, unless that is
+// kNoJournal.
 FileResult ProcessFile(const PathSyntax& syntax,
                        const platform::ProbedFile& file, int position,
                        int count, const CodecTable& table,
-                       FileQuestions& questions,
-                       RenameJournal* journal = nullptr);
+                       FileQuestions& questions, RenameJournal* journal);
 
 }  // namespace kadotag

@@ -78,6 +78,10 @@ class RenameJournal {
   virtual ReversalOutcome Reverse(const Reversal& reversal) = 0;
 };
 
+// The journal of a program that keeps none: its renames can't be taken
+// back.
+inline constexpr RenameJournal* kNoJournal = nullptr;
+
 // Before a batch's first rename: true when it may go on, the record being
 // written, or the user going on without it when it can't be; there is no
 // record to write without journal.

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
   kadotag::platform::JournalFile journal;
   kadotag::frontend::TerminalFrontEnd front_end;
   try {
-    return kadotag::RunBatch(
-        front_end, kadotag::platform::Arguments(argc, argv), &journal);
+    return kadotag::RunBatch(front_end, &journal,
+                             kadotag::platform::Arguments(argc, argv));
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own
     // handling of an unhandled failure takes it from here.

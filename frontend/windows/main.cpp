@@ -5,7 +5,8 @@
 int main(int argc, char** argv) {
   kadotag::frontend::WindowsFrontEnd front_end;
   try {
-    return kadotag::RunBatch(front_end,
+    // No record of renames is kept here, so none can be taken back.
+    return kadotag::RunBatch(front_end, kadotag::kNoJournal,
                              kadotag::platform::Arguments(argc, argv));
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own

@@ -1,0 +1,278 @@
+// Every way into a batch reaches the same journal: the command line, the
+// chooser, a drop on the list, --undo, and the ways the options ask for.
+// A way that lost the journal would rename without recording anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/batch.h"
+
+namespace kadotag {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kTag = "(64x48 XviD MPEG-4)";
+
+// Writes down what the batch records, by the new names' file names.
+class FakeJournal : public RenameJournal {
+ public:
+  std::optional<std::string> ProblemOnce() override { return std::nullopt; }
+  void Intent(const platform::PinnedFile&, const std::string& to) override {
+    events.push_back("intent " + fs::path(to).filename().string());
+  }
+  void Outcome(bool renamed) override {
+    events.push_back(renamed ? "renamed" : "failed");
+  }
+  std::string EndBatch() override {
+    events.push_back("end");
+    return "batch";
+  }
+  LastBatch ReadBatch(const std::string& id) override {
+    events.push_back("read " + id);
+    LastBatch batch;
+    Reversal reversal;
+    reversal.rename = {folder, "a.avi", "a" + kTag + ".avi"};
+    batch.reversals.push_back(reversal);
+    return batch;
+  }
+  ReversalOutcome Reverse(const Reversal& reversal) override {
+    events.push_back("reverse " + reversal.rename.new_name);
+    return {};
+  }
+
+  std::string folder;
+  std::vector<std::string> events;
+};
+
+class NoSearch : public SearchProgress {
+ public:
+  bool FolderSearched(std::size_t) override { return true; }
+  void Finish() override {}
+  bool cancelled() const override { return false; }
+};
+
+// Chooses every row that can be renamed, except in a dry run; the first
+// Choose answers early for a drop where one is set.
+class FakeList : public BatchList {
+ public:
+  FakeList(bool rename, std::vector<std::string> drop)
+      : rename_(rename), drop_(std::move(drop)) {}
+
+  std::unique_ptr<SearchProgress> StartSearch() override {
+    return std::make_unique<NoSearch>();
+  }
+  void NothingFound(const std::vector<std::string>&) override {
+    ADD_FAILURE() << "nothing found";
+  }
+  bool Show(std::size_t index, const ListedFile& file) override {
+    if (rows_.size() <= index) rows_.resize(index + 1);
+    rows_[index] = file.problem == RowProblem::kNone;
+    return true;
+  }
+  std::vector<std::size_t> Choose() override {
+    std::vector<std::size_t> chosen;
+    if (!drop_.empty()) {
+      dropping_ = true;
+      return {0};  // unused: the drop comes first
+    }
+    for (std::size_t i = 0; rename_ && i < rows_.size(); ++i) {
+      if (rows_[i]) chosen.push_back(i);
+    }
+    return chosen;
+  }
+  std::vector<std::string> TakeDropped() override {
+    if (!dropping_) return {};
+    dropping_ = false;
+    return std::exchange(drop_, {});
+  }
+  void ShowOutcome(std::size_t, const RenameOutcome&) override {}
+  void Finish(const BatchSummary&) override {}
+
+ private:
+  bool rename_;
+  std::vector<std::string> drop_;
+  bool dropping_ = false;
+  std::vector<bool> rows_;
+};
+
+// The program's front end as the cases make it: a list for the batch
+// (but one by one), a chooser where one is given, Yes to every question.
+class FakeFrontEnd : public FrontEnd {
+ public:
+  FakeFrontEnd(std::optional<std::vector<std::string>> choose,
+               std::vector<std::string> drop)
+      : choose_(std::move(choose)), drop_(std::move(drop)) {}
+
+  Answer Ask(const Proposal&) override { return Answer::kYes; }
+  void Warn(const std::string& path, FileProblem, std::error_code) override {
+    ADD_FAILURE() << "warned about " << path;
+  }
+  Answer AskReversal(const ReversalProposal&) override {
+    ++asked_reversals;
+    return Answer::kYes;
+  }
+  void ShowAbout(const std::string&) override { ADD_FAILURE() << "about"; }
+  void ShowCodecTableError(const std::vector<std::string>&,
+                           std::error_code) override {
+    ADD_FAILURE() << "no codec table";
+  }
+  void ShowStopped() override {}
+  void ReportMissingPath(const std::string& path, std::error_code) override {
+    ADD_FAILURE() << "missing " << path;
+  }
+  std::unique_ptr<SearchProgress> StartSearch() override {
+    return std::make_unique<NoSearch>();
+  }
+  std::unique_ptr<BatchList> StartList(BatchWay way,
+                                       const std::string&) override {
+    if (way == BatchWay::kOneByOne) return nullptr;
+    return std::make_unique<FakeList>(way != BatchWay::kDryRun, drop_);
+  }
+  std::optional<std::vector<std::string>> ChoosePaths(BatchWay) override {
+    return choose_;
+  }
+
+  int asked_reversals = 0;
+
+ private:
+  std::optional<std::vector<std::string>> choose_;
+  std::vector<std::string> drop_;
+};
+
+struct Case {
+  const char* name;
+  BatchTask task;
+  BatchWay way;
+  // Folders below the root: on the command line, chosen, dropped.
+  std::vector<std::string> named;
+  std::optional<std::vector<std::string>> chosen;
+  std::vector<std::string> dropped;
+  std::vector<std::string> journal;
+  int asked_reversals;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const std::string kRenamedA = "intent a" + kTag + ".avi";
+const std::string kRenamedB = "intent b" + kTag + ".avi";
+
+const Case kCases[] = {
+    {"CommandLine",
+     BatchTask::kRename,
+     BatchWay::kUsual,
+     {"d"},
+     std::nullopt,
+     {},
+     {kRenamedA, "renamed", "end"},
+     0},
+    {"Chooser",
+     BatchTask::kRename,
+     BatchWay::kUsual,
+     {},
+     std::vector<std::string>{"d"},
+     {},
+     {kRenamedA, "renamed", "end"},
+     0},
+    // The dropped folder holds a.avi again, by another path: listed once.
+    {"DropOnTheList",
+     BatchTask::kRename,
+     BatchWay::kUsual,
+     {"d"},
+     std::nullopt,
+     {"e", "d/../d/a.avi"},
+     {kRenamedA, "renamed", kRenamedB, "renamed", "end"},
+     0},
+    {"DryRun",
+     BatchTask::kRename,
+     BatchWay::kDryRun,
+     {"d"},
+     std::nullopt,
+     {},
+     {"end"},
+     0},
+    {"Yes",
+     BatchTask::kRename,
+     BatchWay::kYes,
+     {"d"},
+     std::nullopt,
+     {},
+     {kRenamedA, "renamed", "end"},
+     0},
+    {"OneByOne",
+     BatchTask::kRename,
+     BatchWay::kOneByOne,
+     {"d"},
+     std::nullopt,
+     {},
+     {kRenamedA, "renamed", "end"},
+     0},
+    {"Undo",
+     BatchTask::kUndo,
+     BatchWay::kOneByOne,
+     {},
+     std::nullopt,
+     {},
+     {"read ", "reverse a" + kTag + ".avi", "end"},
+     1},
+    {"UndoYes",
+     BatchTask::kUndo,
+     BatchWay::kYes,
+     {},
+     std::nullopt,
+     {},
+     {"read ", "reverse a" + kTag + ".avi", "end"},
+     0},
+};
+
+class BatchWaysTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("kadotag-ways-" + std::string(GetParam().name));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "d");
+    fs::create_directories(root_ / "e");
+    std::ofstream(root_ / "codec.txt") << "XVID\tXviD MPEG-4\n";
+    const fs::path avi = fs::path(KADOTAG_TEST_DATA) / "xvid_64x48.avi";
+    fs::copy_file(avi, root_ / "d/a.avi");
+    fs::copy_file(avi, root_ / "e/b.avi");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::vector<std::string> Paths(const std::vector<std::string>& relative) {
+    std::vector<std::string> paths;
+    for (const std::string& path : relative) {
+      paths.push_back((root_ / path).string());
+    }
+    return paths;
+  }
+
+  fs::path root_;
+};
+
+TEST_P(BatchWaysTest, RecordsInTheJournalItWasGiven) {
+  const Case& c = GetParam();
+  std::optional<std::vector<std::string>> chosen;
+  if (c.chosen) chosen = Paths(*c.chosen);
+  FakeFrontEnd front_end(chosen, Paths(c.dropped));
+  FakeJournal journal;
+  journal.folder = (root_ / "d").string() + "/";
+  const BatchParts parts(front_end, &journal, {(root_ / "codec.txt").string()},
+                         c.way);
+  EXPECT_EQ(ProcessBatch(parts, c.task, Paths(c.named)), Outcome::kDone);
+  EXPECT_EQ(journal.events, c.journal);
+  EXPECT_EQ(front_end.asked_reversals, c.asked_reversals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BatchWaysTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kadotag
