@@ -12,9 +12,25 @@
 #include "base/fill_in.h"
 #include "platform/linux/journal_file.h"
 #include "platform/text.h"
+#include "platform/video.h"
 
 namespace kadotag::platform {
 namespace {
+
+// The extensions a folder search collects, as indented lines of the help.
+std::string ExtensionLines() {
+  constexpr std::size_t kWidth = 72;
+  std::string lines;
+  std::string line = " ";
+  for (const std::string& extension : CollectedExtensions()) {
+    if (line.size() + 1 + extension.size() > kWidth) {
+      lines += line + "\n";
+      line = " ";
+    }
+    line += " " + extension;
+  }
+  return lines + line + "\n";
+}
 
 // The table's path as the help and the about box show it, marked when
 // nothing lies there.
@@ -53,10 +69,10 @@ std::string HelpText(const std::string& program,
                 "size and codec\n"
                 "name, and renames it when the answer is yes. Folders "
                 "are searched for\n"
-                ".avi, .mp4, .m4v, .mov, .mkv and .webm files (any "
-                "letter case); what\n"
-                "a file holds (AVI, MP4/MOV, Matroska/WebM) is read "
-                "from its contents.\n"
+                "files with these extensions (any letter case):\n"
+                "%s"
+                "What a file holds is read from its contents, not "
+                "told by its extension.\n"
                 "%s"
                 "\n"
                 "%s"
@@ -98,7 +114,8 @@ std::string HelpText(const std::string& program,
                 "  1  a file could not be opened or renamed, or a "
                 "named path did not exist\n"
                 "%s"),
-      {program, without_arguments, way_help, TableShown(table_path),
+      {program, ExtensionLines(), without_arguments, way_help,
+       TableShown(table_path),
        JournalShown(), exit_status_two});
 }
 

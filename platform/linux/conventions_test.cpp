@@ -4,10 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
+#include "platform/video.h"
 
 namespace kadotag::platform {
 namespace {
@@ -82,6 +87,44 @@ TEST(AbsolutePath, CleansOnlyWhatCannotChangeTheFileNamed) {
   for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path), c.absolute);
   const std::string current = std::filesystem::current_path().string();
   EXPECT_EQ(AbsolutePath("./x/../a.avi"), current + "/x/../a.avi");
+}
+
+// The extensions a document names between "for files ending in" and
+// "(any letter case)".
+std::vector<std::string> ExtensionsNamedIn(const std::string& document) {
+  std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/../../" + document);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const std::size_t start = text.find("for files ending in");
+  const std::size_t end = text.find("(any letter case)", start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  const std::string list = text.substr(start, end - start);
+  std::vector<std::string> extensions;
+  const std::regex extension(R"(\.[a-z0-9]+)");
+  for (std::sregex_iterator it(list.begin(), list.end(), extension), last;
+       it != last; ++it) {
+    extensions.push_back(it->str());
+  }
+  return extensions;
+}
+
+TEST(CollectedExtensions, AreTheOnesTheDocumentsName) {
+  for (const char* document :
+       {"README.md", "resources/linux/kadotag.1",
+        "resources/linux/kadotag-gtk.1"}) {
+    EXPECT_EQ(ExtensionsNamedIn(document), CollectedExtensions()) << document;
+  }
+}
+
+TEST(HelpText, NamesEveryCollectedExtensionOnShortLines) {
+  const std::string help = HelpText("kadotag", "", "", "/t/codec.txt", "");
+  for (const std::string& extension : CollectedExtensions()) {
+    EXPECT_NE(help.find(" " + extension), std::string::npos) << extension;
+  }
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
 }
 
 }  // namespace

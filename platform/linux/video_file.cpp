@@ -81,7 +81,9 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
 }
 
 std::vector<std::string> CollectedExtensions() {
-  return {".avi", ".mp4", ".m4v", ".mov", ".mkv", ".webm"};
+  // The one list: the help shows it, and a test holds the README and the
+  // manual pages to it.
+  return {".avi", ".mp4", ".m4v", ".mov", ".3gp", ".3g2", ".mkv", ".webm"};
 }
 
 }  // namespace kadotag::platform
