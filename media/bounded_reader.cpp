@@ -24,7 +24,7 @@ std::optional<std::string_view> BoundedReader::Get(uint64_t offset,
     }
   }
   const uint64_t want = std::max(size, ahead);
-  if (reads_ >= kMaxReads || want > kMaxReadBytes - bytes_ ||
+  if (want > kMaxReadBytes - bytes_ ||
       offset > std::numeric_limits<uint64_t>::max() - want) {
     return std::nullopt;
   }

@@ -32,6 +32,10 @@ class BoundedReader {
   std::optional<std::string_view> Get(uint64_t offset, uint64_t size,
                                       uint64_t ahead);
 
+  // Counts one more box or element looked at; false once there are more
+  // than the bounds allow, when the reader is to give up.
+  bool Visit() { return ++visits_ <= kMaxVisits; }
+
   int reads() const { return reads_; }
   uint64_t bytes() const { return bytes_; }
 
@@ -42,6 +46,7 @@ class BoundedReader {
   uint64_t window_offset_ = 0;
   bool window_ends_file_ = false;
   int reads_ = 0;
+  int visits_ = 0;
   uint64_t bytes_ = 0;
 };
 

@@ -71,11 +71,8 @@ TEST(BoundedReader, RefusesPastItsBounds) {
   const ReadAt read = file.Reader();
   {
     BoundedReader reader(read);
-    for (int i = 0; i < kMaxReads; ++i) {
-      ASSERT_TRUE(reader.Get(uint64_t(i) * 1000, 8, 0)) << i;
-    }
-    EXPECT_FALSE(reader.Get(kMaxReads * 1000, 8, 0));
-    EXPECT_TRUE(reader.Get((kMaxReads - 1) * 1000, 8, 0));  // still held
+    for (int i = 0; i < kMaxVisits; ++i) ASSERT_TRUE(reader.Visit()) << i;
+    EXPECT_FALSE(reader.Visit());
   }
   {
     BoundedReader reader(read);

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "media/asf.h"
 #include "media/bounded_reader.h"
+#include "media/flv.h"
 #include "media/iso_bmff.h"
 #include "media/matroska.h"
 #include "media/riff_avi.h"
@@ -48,6 +50,16 @@ Container ContainerOf(std::string_view head) {
       if (head.substr(4, 4) == type) return Container::kIsoBmff;
     }
   }
+  if (head.size() >= 16 &&
+      head.substr(0, 16) ==
+          std::string_view("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00"
+                           "\xAA\x00\x62\xCE\x6C",
+                           16)) {
+    return Container::kAsf;
+  }
+  if (head.size() >= 4 && head.substr(0, 4) == "FLV\x01") {
+    return Container::kFlv;
+  }
   return Container::kUnknown;
 }
 
@@ -72,6 +84,12 @@ std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
       break;
     case Container::kMatroska:
       facts = ReadMatroskaFacts(reader);
+      break;
+    case Container::kAsf:
+      facts = ReadAsfFacts(reader);
+      break;
+    case Container::kFlv:
+      facts = ReadFlvFacts(reader);
       break;
     case Container::kUnknown:
       break;

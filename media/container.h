@@ -10,10 +10,11 @@
 namespace kadotag::media {
 
 // The first bytes that tell a container apart.
-inline constexpr std::size_t kContainerHeadBytes = 12;
+inline constexpr std::size_t kContainerHeadBytes = 16;
 
 // The container that a file's first bytes name: "RIFF" size "AVI ", an EBML
-// header, or a box header of a type that starts ISO base media files.
+// header, a box header of a type that starts ISO base media files, the ASF
+// header object's GUID, or "FLV" and version 1.
 Container ContainerOf(std::string_view head);
 
 // The facts of the file that read gives, by the reader its first bytes name.

@@ -42,6 +42,12 @@ TEST(ContainerOf, TellsContainersFromTheirFirstBytes) {
       {"\0\0\0\x20"
        "mvhd"s,
        Container::kUnknown},
+      {"\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s,
+       Container::kAsf},
+      {"\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE"s,
+       Container::kUnknown},
+      {"FLV\x01\x05\0\0\0\x09"s, Container::kFlv},
+      {"FLV\x02\x05\0\0\0\x09"s, Container::kUnknown},
       {"not a video\n"s, Container::kUnknown},
       {""s, Container::kUnknown},
   };
@@ -82,8 +88,8 @@ std::vector<std::map<std::string, std::string>> ReadTable(
 
 // The facts of every fixture, against what ffprobe says of it; and the
 // shipped table names each codec. ffprobe shows no tag for a Matroska track
-// with a codec ID of its own; there the ID that ffmpeg writes for its codec
-// stands in.
+// with a codec ID of its own, nor for FLV; there the ID that ffmpeg writes
+// for its codec, or the key read for an FLV codec, stands in.
 TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
   const CodecTable table =
       ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
@@ -97,6 +103,10 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       {"mpeg4", "V_MPEG4/ISO/ASP"},
       {"mjpeg", "V_MJPEG"},
   };
+  const std::map<std::string, std::string> flv_keys = {
+      {"flv1", "FLV1"}, {"flashsv", "FSV1"}, {"flashsv2", "FSV2"},
+      {"vp6f", "VP6F"}, {"vp6a", "VP6A"},    {"h264", "H264"},
+  };
   int checked = 0;
   for (const std::string folder :
        {KADOTAG_TEST_DATA "/media/", KADOTAG_TEST_DATA "/media/debian/"}) {
@@ -108,8 +118,11 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       const auto facts = ReadVideoFacts(file.Reader());
       ASSERT_TRUE(facts) << name;
       const std::string& tag = row.at("codec_tag_string");
-      const std::string codec =
-          tag == "[0][0][0][0]" ? matroska_ids.at(row.at("codec_name")) : tag;
+      const bool flv =
+          name.size() > 4 && name.substr(name.size() - 4) == ".flv";
+      const std::string codec = tag != "[0][0][0][0]" ? tag
+                                : flv ? flv_keys.at(row.at("codec_name"))
+                                      : matroska_ids.at(row.at("codec_name"));
       EXPECT_EQ(facts->codec, codec) << name;
       EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
       EXPECT_EQ(std::to_string(facts->width), row.at("coded_width")) << name;

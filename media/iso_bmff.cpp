@@ -1,7 +1,10 @@
 #include "media/iso_bmff.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace kadotag::media {
@@ -25,7 +28,7 @@ struct Box {
 // The box at offset, which must end by end.
 std::optional<Box> ReadBox(BoundedReader& reader, uint64_t offset, uint64_t end,
                            uint64_t ahead) {
-  if (offset >= end) return std::nullopt;
+  if (offset >= end || !reader.Visit()) return std::nullopt;
   const auto bytes =
       reader.Get(offset, kLongHeader, std::min(ahead, end - offset));
   if (!bytes || bytes->size() < 8) return std::nullopt;
@@ -70,6 +73,24 @@ std::optional<std::string_view> BodyOf(BoundedReader& reader, const Box& box,
   return bytes;
 }
 
+// The format an encrypted sample entry stands for, from the original format
+// box of its protection scheme; nothing where it names none.
+std::optional<std::string> OriginalFormat(BoundedReader& reader,
+                                          const Box& entry) {
+  // The children follow the visual sample entry's 78 bytes of fields.
+  constexpr uint64_t kFields = 78;
+  if (entry.end - entry.Body() < kFields) return std::nullopt;
+  Box fields = entry;
+  fields.header += kFields;
+  const auto scheme = FindChild(reader, fields, "sinf");
+  if (!scheme) return std::nullopt;
+  const auto format = FindChild(reader, *scheme, "frma");
+  if (!format) return std::nullopt;
+  const auto body = BodyOf(reader, *format, 4);
+  if (!body) return std::nullopt;
+  return FourccText(*body);
+}
+
 std::optional<VideoFacts> ReadSampleEntry(BoundedReader& reader,
                                           const Box& descriptions) {
   // Version and flags, entry count, then the first entry: size, type, six
@@ -89,6 +110,16 @@ std::optional<VideoFacts> ReadSampleEntry(BoundedReader& reader,
   facts.codec = FourccText(body->substr(kEntry + 4, 4));
   facts.width = static_cast<uint32_t>(BigEndian(*body, kWidth, 2));
   facts.height = static_cast<uint32_t>(BigEndian(*body, kWidth + 2, 2));
+  if (facts.codec == "encv") {
+    // The format it protects names the codec, as players and probes show it.
+    Box entry;
+    entry.offset = descriptions.Body() + kEntry;
+    entry.header = 8;
+    entry.end = entry.offset + entry_size;
+    if (auto format = OriginalFormat(reader, entry)) {
+      facts.codec = std::move(*format);
+    }
+  }
   return facts;
 }
 
@@ -104,11 +135,53 @@ std::optional<Box> VideoMedia(BoundedReader& reader, const Box& track) {
   return media;
 }
 
-std::optional<VideoFacts> ReadMovie(BoundedReader& reader, const Box& movie) {
+std::optional<VideoFacts> ReadMovie(BoundedReader& reader, const Box& movie,
+                                    bool may_be_compressed);
+
+// A QuickTime compressed movie box: a zlib stream (dcom "zlib") in cmvd,
+// after the size it inflates to, which holds the movie box itself.
+std::optional<VideoFacts> ReadCompressedMovie(BoundedReader& reader,
+                                              const Box& compressed) {
+  const auto method = FindChild(reader, compressed, "dcom");
+  if (!method) return std::nullopt;
+  const auto name = BodyOf(reader, *method, 4);
+  if (!name || name->substr(0, 4) != "zlib") return std::nullopt;
+  const auto data = FindChild(reader, compressed, "cmvd");
+  if (!data || data->end - data->Body() < 4) return std::nullopt;
+  const uint64_t stored = data->end - data->Body();
+  const auto bytes = BodyOf(reader, *data, stored);
+  if (!bytes) return std::nullopt;
+  const uint64_t inflated_size = BigEndian(*bytes, 0, 4);
+  if (inflated_size < 8 || inflated_size > kMaxInflatedBytes) {
+    return std::nullopt;
+  }
+  std::string movie(static_cast<std::size_t>(inflated_size), '\0');
+  uLongf length = static_cast<uLongf>(inflated_size);
+  const int status =
+      ::uncompress(reinterpret_cast<Bytef*>(movie.data()), &length,
+                   reinterpret_cast<const Bytef*>(bytes->data() + 4),
+                   static_cast<uLong>(stored - 4));
+  // A stream that inflates to more than it said still begins with the movie.
+  if (status != Z_OK && status != Z_BUF_ERROR) return std::nullopt;
+  movie.resize(length);
+  const ReadAt nothing_more = [](uint64_t, char*, std::size_t) {
+    return std::size_t{0};
+  };
+  BoundedReader inflated(nothing_more, movie, true);
+  const auto box = ReadBox(inflated, 0, movie.size(), 0);
+  if (!box || !box->Is("moov")) return std::nullopt;
+  return ReadMovie(inflated, *box, false);
+}
+
+std::optional<VideoFacts> ReadMovie(BoundedReader& reader, const Box& movie,
+                                    bool may_be_compressed) {
   uint64_t offset = movie.Body();
   while (offset < movie.end) {
     const auto track = ReadBox(reader, offset, movie.end, kWindowBytes);
     if (!track) return std::nullopt;
+    if (track->Is("cmov") && may_be_compressed) {
+      return ReadCompressedMovie(reader, *track);
+    }
     if (track->Is("trak")) {
       if (const auto media = VideoMedia(reader, *track)) {
         // Only the first video track counts, whether or not it is whole.
@@ -134,7 +207,7 @@ std::optional<VideoFacts> ReadIsoBmffFacts(BoundedReader& reader) {
     const auto box =
         ReadBox(reader, offset, kNoEnd, offset == 0 ? kWindowBytes : 0);
     if (!box) return std::nullopt;
-    if (box->Is("moov")) return ReadMovie(reader, *box);
+    if (box->Is("moov")) return ReadMovie(reader, *box, true);
     if (box->end == kNoEnd) return std::nullopt;
     offset = box->end;
   }

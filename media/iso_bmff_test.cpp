@@ -1,6 +1,7 @@
 #include "media/iso_bmff.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "media/expect_facts_for_tests.h"
 #include "media/sparse_file_for_tests.h"
@@ -43,6 +44,31 @@ std::string VisualEntry(std::string_view type, uint16_t width,
                      Be(width, 2) + Be(height, 2);
   body.resize(78, '\0');  // resolutions, frame count, compressor name, depth
   return Box(type, body);
+}
+
+// An encrypted entry: the visual fields, then the protection scheme whose
+// original format box names the format protected.
+std::string EncryptedEntry(std::string_view format, uint16_t width,
+                           uint16_t height) {
+  const std::string fields = VisualEntry("encv", width, height).substr(8);
+  const std::string scheme =
+      Box("sinf", Box("frma", format) +
+                      Box("schm", Be(0, 4) + "cenc" + Be(0x10000, 4)));
+  return Box("encv", fields + Box("avcC", std::string(10, '\1')) + scheme);
+}
+
+// A QuickTime compressed movie box holding movie, zlib-compressed; cut
+// keeps that many bytes of the stream.
+std::string CompressedMoov(const std::string& movie,
+                           std::size_t cut = SIZE_MAX) {
+  uLongf size = compressBound(movie.size());
+  std::string stream(size, '\0');
+  compress(reinterpret_cast<Bytef*>(stream.data()), &size,
+           reinterpret_cast<const Bytef*>(movie.data()), movie.size());
+  stream.resize(std::min<std::size_t>(size, cut));
+  return Box("moov",
+             Box("cmov", Box("dcom", "zlib") +
+                             Box("cmvd", Be(movie.size(), 4) + stream)));
 }
 
 std::string Stsd(std::string_view entries, uint32_t count = 1) {
@@ -120,6 +146,15 @@ TEST(ReadIsoBmffFacts, FindsTheFirstVideoTracksSampleEntry) {
        Box("wide", "") + Mdat() + Moov(quicktime_track), "apcn", 1920, 1080},
       {"a zero byte ends the type",
        Ftyp() + Moov(VideoTrack(std::string("ab\0d", 4), 2, 2)), "ab", 2, 2},
+      {"encrypted: the format it protects",
+       Ftyp() + Moov(Track("vide", Stsd(EncryptedEntry("avc1", 1280, 720)))),
+       "avc1", 1280, 720},
+      {"encrypted without a scheme",
+       Ftyp() + Moov(VideoTrack("encv", 1280, 720)), "encv", 1280, 720},
+      {"compressed movie",
+       Box("wide", "") + Mdat() +
+           CompressedMoov(Moov(AudioTrack() + VideoTrack("SVQ1", 192, 144))),
+       "SVQ1", 192, 144},
   };
   for (const ExpectedFacts& c : cases) {
     ExpectFactsWholeAndChunked(ReadIsoBmffFacts, c, 5);
@@ -156,6 +191,16 @@ TEST(ReadIsoBmffFacts, GivesNothingForFilesWithoutAWholeVideoTrack) {
       {"64-bit size smaller than its header",
        Ftyp() + LargeBox("free", "", 15) + Moov(video)},
       {"mdat to the end before moov", Ftyp() + Be(0, 4) + "mdat" + Moov(video)},
+      {"compressed movie cut short", CompressedMoov(Moov(video), 20)},
+      {"compressed movie by another method",
+       Box("moov",
+           Box("cmov", Box("dcom", "lzw ") + Box("cmvd", Be(9, 4) + "xxxxx")))},
+      {"compressed movie larger than the bound",
+       Box("moov",
+           Box("cmov", Box("dcom", "zlib") +
+                           Box("cmvd", Be(kMaxInflatedBytes + 1, 4) + "x")))},
+      {"compressed movie within a compressed movie",
+       CompressedMoov(CompressedMoov(Moov(video)))},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Facts(c.file)) << c.what;
@@ -191,19 +236,37 @@ TEST(ReadIsoBmffFacts, JumpsOverMediaDataAndStaysWithinItsBounds) {
   EXPECT_EQ(hevc->codec, "hvc1");
   EXPECT_FALSE(big.Touched(kWindowBytes, video_at));
 
-  // Boxes that each need a read of their own: the reader gives up.
+  // Boxes that each need a read of their own, as real files have them
+  // (skip boxes before moov, large tracks before the video track): read.
   std::map<uint64_t, std::string> parts{{0, Ftyp()}};
   uint64_t at = Ftyp().size();
   for (int i = 0; i < 40; ++i, at += 1 << 20) {
-    parts[at] = Be(1 << 20, 4) + "free";
+    parts[at] = Be(1 << 20, 4) + "skip";
   }
-  parts[at] = Moov(VideoTrack("avc1", 64, 48));
-  SparseFile many(at + parts[at].size(), parts);
-  EXPECT_FALSE(ReadIsoBmffFacts(many.Reader()));
-  EXPECT_LE(many.reads.size(), std::size_t{kMaxReads});
+  const std::string tracks_head = Be(1, 4) + "moov" + Be(0, 8);
+  const uint64_t movie_at = at;
+  at += tracks_head.size();
+  for (int i = 0; i < 20; ++i, at += 4 << 20) {
+    parts[at] = Be(4 << 20, 4) + "trak";
+  }
+  parts[at] = VideoTrack("avc1", 64, 48);
+  const uint64_t end = at + parts[at].size();
+  parts[movie_at] = Be(1, 4) + "moov" + Be(end - movie_at, 8);
+  SparseFile spread(end, parts);
+  const auto spread_facts = ReadIsoBmffFacts(spread.Reader());
+  ASSERT_TRUE(spread_facts);
+  EXPECT_EQ(spread_facts->codec, "avc1");
   uint64_t asked = 0;
-  for (const auto& read : many.reads) asked += read.size;
+  for (const auto& read : spread.reads) asked += read.size;
   EXPECT_LE(asked, kMaxReadBytes);
+
+  // More boxes than a reader visits: it gives up before moov.
+  std::string crowded = Ftyp();
+  for (int i = 0; i < kMaxVisits; ++i) crowded += Box("free", "");
+  const std::string small_moov = Moov(VideoTrack("avc1", 64, 48));
+  EXPECT_FALSE(Facts(crowded + small_moov));
+  crowded.resize(crowded.size() - 8 * 64);
+  EXPECT_TRUE(Facts(crowded + small_moov));
 }
 
 }  // namespace

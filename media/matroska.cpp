@@ -197,7 +197,7 @@ class File {
 
   // The header of the element at offset, within a parent that ends at end.
   std::optional<Element> HeaderAt(uint64_t offset, uint64_t end) {
-    if (offset >= end) return std::nullopt;
+    if (offset >= end || !reader_.Visit()) return std::nullopt;
     const auto bytes = reader_.Get(offset, kLongestHeader,
                                    std::min(kWindowBytes, end - offset));
     if (!bytes) return std::nullopt;
@@ -210,13 +210,17 @@ class File {
     return element;
   }
 
-  // The whole body of an element of known size.
+  // The whole body of an element of known size; or, where cut_is_enough
+  // and the file ends within it, the part before the end.
   std::optional<std::string_view> BodyAt(uint64_t offset,
-                                         const Element& element) {
+                                         const Element& element,
+                                         bool cut_is_enough) {
     if (element.size == kNoEnd) return std::nullopt;
     const auto bytes =
         reader_.Get(offset + element.header, element.size, element.size);
-    if (!bytes || bytes->size() < element.size) return std::nullopt;
+    if (!bytes || (bytes->size() < element.size && !cut_is_enough)) {
+      return std::nullopt;
+    }
     return bytes;
   }
 
@@ -241,7 +245,7 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
   File file(reader);
   const auto ebml = file.HeaderAt(0, kNoEnd);
   if (!ebml || ebml->id != kEbml) return std::nullopt;
-  const auto ebml_body = file.BodyAt(0, *ebml);
+  const auto ebml_body = file.BodyAt(0, *ebml, false);
   if (!ebml_body || !IsMatroska(*ebml_body)) return std::nullopt;
 
   uint64_t offset = ebml->header + ebml->size;
@@ -264,7 +268,8 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
   for (;;) {
     const auto element = file.HeaderAt(offset, end);
     if (element && element->id == kTracks) {
-      const auto body = file.BodyAt(offset, *element);
+      // A file cut within Tracks still holds the entries before the cut.
+      const auto body = file.BodyAt(offset, *element, true);
       if (!body) return std::nullopt;
       return ReadTracks(*body);
     }
@@ -276,7 +281,7 @@ std::optional<VideoFacts> ReadMatroskaFacts(BoundedReader& reader) {
     if (!element) return std::nullopt;
     const uint64_t next = offset + element->header + element->size;
     if (element->id == kSeekHead && !sought) {
-      const auto body = file.BodyAt(offset, *element);
+      const auto body = file.BodyAt(offset, *element, false);
       if (!body) return std::nullopt;
       // Tracks may lie far on, past clusters or attachments: go there.
       if (const auto position = TracksPosition(*body);

@@ -93,6 +93,8 @@ TEST(ReadMatroskaFacts, FindsTheFirstVideoTracksCodecIdAndSize) {
   const std::string video = Track(1, "V_MPEG4/ISO/AVC", 1920, 1080);
   const std::string tracks = Tracks(Audio() + video);
   const std::string far_head = SeekHead(0) + Info();
+  const std::size_t cut_after_video =
+      (Ebml() + Segment(Tracks(video))).size() + 5;
   const ExpectedFacts cases[] = {
       {"plain", Ebml() + Segment(Info() + Tracks(video) + Cluster(40)),
        "V_MPEG4/ISO/AVC", 1920, 1080},
@@ -136,6 +138,9 @@ TEST(ReadMatroskaFacts, FindsTheFirstVideoTracksCodecIdAndSize) {
       {"Tracks position behind the SeekHead",
        Ebml() + Segment(SeekHead(3) + Info() + tracks), "V_MPEG4/ISO/AVC", 1920,
        1080},
+      {"cut within Tracks, after the video track",
+       (Ebml() + Segment(Tracks(video + Audio()))).substr(0, cut_after_video),
+       "V_MPEG4/ISO/AVC", 1920, 1080},
   };
   for (const ExpectedFacts& c : cases) {
     ExpectFactsWholeAndChunked(ReadMatroskaFacts, c, 3);
@@ -206,7 +211,8 @@ TEST(ReadMatroskaFacts, JumpsToTracksAndStaysWithinItsBounds) {
                               El(0xEC, std::string(kMaxReadBytes, '\0'))));
   EXPECT_FALSE(Facts(big));
 
-  // Elements that each need a read of their own: the reader gives up.
+  // Elements that each need a read of their own, as many as real files
+  // hold: read, a window each.
   std::map<uint64_t, std::string> voids{
       {0, Ebml() + Id(0x18538067) + kUnknownSize}};
   uint64_t at = voids[0].size();
@@ -214,9 +220,16 @@ TEST(ReadMatroskaFacts, JumpsToTracksAndStaysWithinItsBounds) {
     voids[at] = Id(0xEC) + Size((1 << 20) - 9);
   }
   voids[at] = tracks;
-  SparseFile many(at + tracks.size(), voids);
-  EXPECT_FALSE(ReadMatroskaFacts(many.Reader()));
-  EXPECT_LE(many.reads.size(), std::size_t{kMaxReads});
+  SparseFile spread(at + tracks.size(), voids);
+  ASSERT_TRUE(ReadMatroskaFacts(spread.Reader()));
+  EXPECT_LE(spread.reads.size(), 2u * 42);
+
+  // More elements than a reader visits: it gives up before Tracks.
+  std::string crowded = Ebml() + Id(0x18538067) + kUnknownSize;
+  for (int i = 0; i < kMaxVisits; ++i) crowded += El(0xEC, "");
+  EXPECT_FALSE(Facts(crowded + tracks));
+  crowded.resize(crowded.size() - 2 * 8);
+  EXPECT_TRUE(Facts(crowded + tracks));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using ReadAt =
     std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
 
 // The kinds of file the readers tell apart by their first bytes.
-enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska };
+enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska, kAsf, kFlv };
 
 struct VideoFacts {
   // The FourCC text (up to its first zero byte) or the codec ID, as stored.
@@ -23,9 +23,14 @@ struct VideoFacts {
   Container container = Container::kUnknown;
 };
 
-// Whatever a file's shape, a reader makes at most this many reads of it and
-// asks for at most this many bytes in all.
-inline constexpr int kMaxReads = 16;
-inline constexpr uint64_t kMaxReadBytes = 1 << 20;
+// Whatever a file's shape, a reader visits at most this many boxes or
+// elements, reads a few times at most for each, and asks for at most this
+// many bytes in all. Real files stay far below both: a movie with a hundred
+// tracks visits some thousand boxes, and reads its headers a window at a time.
+inline constexpr int kMaxVisits = 8192;
+inline constexpr uint64_t kMaxReadBytes = 16 << 20;
+// A compressed movie header (QuickTime's cmov) is inflated up to this size;
+// such headers of real files are a few hundred KiB at most.
+inline constexpr uint64_t kMaxInflatedBytes = 8 << 20;
 
 }  // namespace kadotag::media

@@ -115,8 +115,7 @@ std::string HelpText(const std::string& program,
                 "named path did not exist\n"
                 "%s"),
       {program, ExtensionLines(), without_arguments, way_help,
-       TableShown(table_path),
-       JournalShown(), exit_status_two});
+       TableShown(table_path), JournalShown(), exit_status_two});
 }
 
 std::optional<std::string> UserCodecTablePath() {

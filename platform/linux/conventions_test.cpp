@@ -108,23 +108,35 @@ std::vector<std::string> ExtensionsNamedIn(const std::string& document) {
 }
 
 TEST(CollectedExtensions, AreTheOnesTheDocumentsName) {
-  for (const char* document :
-       {"README.md", "resources/linux/kadotag.1",
-        "resources/linux/kadotag-gtk.1"}) {
+  for (const char* document : {"README.md", "resources/linux/kadotag.1",
+                               "resources/linux/kadotag-gtk.1"}) {
     EXPECT_EQ(ExtensionsNamedIn(document), CollectedExtensions()) << document;
   }
 }
 
 TEST(HelpText, NamesEveryCollectedExtensionOnShortLines) {
   const std::string help = HelpText("kadotag", "", "", "/t/codec.txt", "");
-  for (const std::string& extension : CollectedExtensions()) {
-    EXPECT_NE(help.find(" " + extension), std::string::npos) << extension;
-  }
+  std::string listed;
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
        start = end + 1) {
-    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    const std::string line = help.substr(start, end - start);
+    if (line.rfind("  .", 0) != 0) continue;
+    EXPECT_LE(line.size(), 79u) << line;
+    listed += line;
   }
+  std::string expected;
+  for (const std::string& extension : CollectedExtensions()) {
+    expected += " " + extension;
+  }
+  // Wrapped lines each begin with two blanks.
+  std::string joined;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!(listed[i] == ' ' && i + 1 < listed.size() && listed[i + 1] == ' ')) {
+      joined += listed[i];
+    }
+  }
+  EXPECT_EQ(joined, expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "media/container.h"
 #include "platform/files.h"
@@ -13,6 +14,7 @@
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/video_read.h"
+#include "platform/text.h"
 #include "platform/video.h"
 
 namespace kadotag::platform {
@@ -26,13 +28,30 @@ std::optional<VideoContainer> ContainerKind(media::Container container) {
       return VideoContainer::kIsoBmff;
     case media::Container::kMatroska:
       return VideoContainer::kMatroska;
+    case media::Container::kAsf:
+      return VideoContainer::kAsf;
+    case media::Container::kFlv:
+      return VideoContainer::kFlv;
     case media::Container::kUnknown:
       break;
   }
   return std::nullopt;
 }
 
+class VideoCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "kadotag.video"; }
+  std::string message(int) const override {
+    return Translate("the video has no frame size");
+  }
+};
+
 }  // namespace
+
+std::error_code NoFrameSizeError() {
+  static const VideoCategory category;
+  return {1, category};
+}
 
 ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
                                     std::string_view head) {
@@ -55,6 +74,13 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
   const std::optional<VideoContainer> container =
       ContainerKind(read->container);
   if (!container) return std::error_code();
+  // A size of 0 would name nothing (the Windows program, bound to what the
+  // system's AVI library says, names it all the same).
+  constexpr uint32_t kLargest = std::numeric_limits<int32_t>::max();
+  if (read->width == 0 || read->height == 0 || read->width > kLargest ||
+      read->height > kLargest) {
+    return NoFrameSizeError();
+  }
   VideoFacts facts;
   facts.width = static_cast<int32_t>(read->width);
   facts.height = static_cast<int32_t>(read->height);
@@ -83,7 +109,8 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
 std::vector<std::string> CollectedExtensions() {
   // The one list: the help shows it, and a test holds the README and the
   // manual pages to it.
-  return {".avi", ".mp4", ".m4v", ".mov", ".3gp", ".3g2", ".mkv", ".webm"};
+  return {".avi", ".mp4",  ".m4v", ".mov", ".3gp", ".3g2",
+          ".mkv", ".webm", ".wmv", ".asf", ".flv"};
 }
 
 }  // namespace kadotag::platform

@@ -220,22 +220,40 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
        "f(64x48 MS MPEG-4 V2).mkv"},
       {"media/vp9_64x48.webm", "g.webm", 64, 48, "V_VP9", "VP9",
        "g(64x48 VP9).webm"},
+      {"media/mpeg4_64x48.3gp", "h.3gp", 64, 48, "mp4v", "MPEG-4 Video",
+       "h(64x48 MPEG-4 Video).3gp"},
+      {"media/mpeg4_64x48.3gp", "i.3G2", 64, 48, "mp4v", "MPEG-4 Video",
+       "i(64x48 MPEG-4 Video).3G2"},
+      {"media/wmv2_64x48.wmv", "j.wmv", 64, 48, "WMV2", "Windows Media Video 8",
+       "j(64x48 Windows Media Video 8).wmv"},
+      {"media/wmv1_48x32.asf", "k.asf", 48, 32, "WMV1", "Windows Media Video 7",
+       "k(48x32 Windows Media Video 7).asf"},
+      {"media/flv1_40x30.flv", "l.flv", 40, 30, "FLV1", "Sorenson Spark",
+       "l(40x30 Sorenson Spark).flv"},
+      {"media/h264_64x48.flv", "m.FLV", 64, 48, "H264", "H.264",
+       "m(64x48 H.264).FLV"},
   };
   std::string expected;
+  std::string listed;
   Files renamed;
   int position = 0;
   for (const auto& c : cases) {
     const std::string path = box.CopyFixture(c.fixture, c.name);
     expected += Asked(path, ++position, std::size(cases), c.width, c.height,
                       c.fourcc, c.codec, c.new_name);
+    listed += path + ": " + std::to_string(c.width) + "x" +
+              std::to_string(c.height) + " " + c.fourcc + " (" + c.codec +
+              ") -> " + c.new_name + "\n";
     renamed.push_back(c.new_name);
   }
-  // Not collected from a folder, though read when named.
-  box.CopyFixture("media/mpeg4_64x48.3gp", "sub/h.3gp");
-  const RunResult run = box.Run({box.work()}, "y\ny\ny\ny\ny\ny\ny\n");
+  const RunResult dry_run = box.Run({"-n", box.work()});
+  EXPECT_EQ(dry_run.exit_code, 0) << dry_run.error;
+  EXPECT_EQ(dry_run.output, listed);
+  std::string yes;
+  for (std::size_t i = 0; i < std::size(cases); ++i) yes += "y\n";
+  const RunResult run = box.Run({box.work()}, yes);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output, expected);
-  renamed.push_back("sub/h.3gp");
   EXPECT_EQ(box.Files(), renamed);
 }
 
@@ -257,22 +275,29 @@ TEST(Batch, TheKindOfVideoComesFromItsBytes) {
              "plain(64x48 MPEG-4 Video)", "webm_inside(64x48 VP8).mkv"}));
 }
 
-// A file cut short, or one whose facts lie beyond the reads a probe may
-// make, gets the warning of a file that can't be opened.
+// A file cut short, one whose facts lie beyond the boxes a probe may look
+// at, or one whose frame size is 0, gets the warning of a file that can't be
+// opened.
 TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
   Sandbox box;
   const std::string mp4 =
       ReadFile(FixturePath("media/h264_moov_first_64x48.mp4"));
   const std::string mkv = ReadFile(FixturePath("media/h264_64x48.mkv"));
-  // Free boxes of 100 KiB between ftyp and moov: each one's header is a read.
-  const auto with_free_boxes = [&mp4](int count) {
+  // Free boxes between ftyp and moov: of 100 KiB, each one's header is a
+  // read; empty ones, too many for the probe to look at.
+  const auto with_free_boxes = [&mp4](int count, std::size_t size) {
     const std::size_t ftyp = static_cast<unsigned char>(mp4[3]);
-    const std::string free_box =
-        std::string("\x00\x01\x90\x00", 4) + "free" + std::string(102392, '\0');
+    std::string free_box = "....free" + std::string(size - 8, '\0');
+    for (int i = 0; i < 4; ++i) {
+      free_box[i] = static_cast<char>(size >> (8 * (3 - i)));
+    }
     std::string bytes = mp4.substr(0, ftyp);
     for (int i = 0; i < count; ++i) bytes += free_box;
     return bytes + mp4.substr(ftyp);
   };
+  std::string no_width = mp4;
+  const std::size_t entry = no_width.find("avc1", no_width.find("stsd"));
+  no_width.replace(entry + 4 + 24, 2, std::string(2, '\0'));
   const struct {
     const char* name;
     std::string bytes;
@@ -283,9 +308,10 @@ TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
        ReadFile(FixturePath("media/h264_moov_last_64x48.mp4")).substr(0, 2000),
        false},
       {"b_cut.mkv", mkv.substr(0, 200), false},
+      {"c_no_width.mp4", no_width, false},
       {"c_text.webm", "not a video\n", false},
-      {"d_far.mp4", with_free_boxes(20), false},
-      {"e_near.mp4", with_free_boxes(2), true},
+      {"d_far.mp4", with_free_boxes(9000, 8), false},
+      {"e_near.mp4", with_free_boxes(20, 102400), true},
   };
   std::string warnings;
   Files names;

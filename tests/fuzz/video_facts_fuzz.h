@@ -31,8 +31,12 @@ void CheckReader(const uint8_t* data, std::size_t size, const Reader& reader,
         answered += n;
         return n;
       });
-  // Each read may take one more call to find the end of the file.
-  if (calls > 2 * kMaxReads || answered > kMaxReadBytes) std::abort();
+  // A reader reads at most twice for each box or element it visits (its
+  // header, its body), and each read may take one more call to find the end
+  // of the file.
+  if (calls > 2 * (2 * kMaxVisits + 2) || answered > kMaxReadBytes) {
+    std::abort();
+  }
   if (whole && whole->codec.size() > longest_codec) std::abort();
 
   const std::size_t step = size == 0 ? 1 : 1 + data[size - 1] % 7;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the small MP4, MOV and Matroska files of this folder with ffmpeg,
-# and ffprobe.tsv, what ffprobe says of each (needed only for this; all are
-# committed). Each holds one or two tiny frames.
+# Remakes the small MP4, MOV, Matroska, ASF and FLV files of this folder with
+# ffmpeg, and ffprobe.tsv, what ffprobe says of each (needed only for this;
+# all are committed). Each holds one or two tiny frames.
 set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=tests/data/media/ffprobe_row.sh
@@ -46,10 +46,20 @@ video 64x48 - "${x264[@]}" -f matroska >h264_unknown_size_64x48.mkv
 # A codec without a Matroska codec ID goes in a BITMAPINFOHEADER.
 video 64x48 msmpeg4v2_vfw_64x48.mkv -c:v msmpeg4v2
 
+# ASF: the stream properties carry a BITMAPINFOHEADER.
+video 64x48 wmv2_64x48.wmv -c:v wmv2
+video 48x32 wmv1_48x32.asf -c:v wmv1
+video 64x48 msmpeg4v3_64x48.wmv -c:v msmpeg4
+
+# FLV: H.263 and screen video tell their size, H.264 only in onMetaData.
+video 40x30 flv1_40x30.flv -c:v flv
+video 64x48 flashsv_64x48.flv -c:v flashsv
+video 64x48 h264_64x48.flv "${x264[@]}"
+
 # What ffprobe says of the first video stream of each.
 {
   ffprobe_header
-  for file in *.mp4 *.mov *.3gp *.mkv *.webm; do
+  for file in *.mp4 *.mov *.3gp *.mkv *.webm *.wmv *.asf *.flv; do
     ffprobe_row "$file" "$file"
   done
 } >ffprobe.tsv
