@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,27 +117,15 @@ TEST(CollectedExtensions, AreTheOnesTheDocumentsName) {
 
 TEST(HelpText, NamesEveryCollectedExtensionOnShortLines) {
   const std::string help = HelpText("kadotag", "", "", "/t/codec.txt", "");
-  std::string listed;
-  std::size_t start = 0;
-  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    const std::string line = help.substr(start, end - start);
+  std::vector<std::string> listed;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
     if (line.rfind("  .", 0) != 0) continue;
     EXPECT_LE(line.size(), 79u) << line;
-    listed += line;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) listed.push_back(word);
   }
-  std::string expected;
-  for (const std::string& extension : CollectedExtensions()) {
-    expected += " " + extension;
-  }
-  // Wrapped lines each begin with two blanks.
-  std::string joined;
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (!(listed[i] == ' ' && i + 1 < listed.size() && listed[i + 1] == ' ')) {
-      joined += listed[i];
-    }
-  }
-  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(listed, CollectedExtensions());
 }
 
 }  // namespace
