@@ -18,7 +18,7 @@ constexpr int kScriptTag = 18;
 // Enough of a video tag for every codec header read here.
 constexpr uint64_t kVideoHead = 32;
 // onMetaData of ordinary files is a few hundred bytes; larger ones carry
-// keyframe lists, whose width and height come first all the same.
+// keyframe lists, which writers put after the width and height.
 constexpr uint64_t kScriptHead = 64 << 10;
 
 struct FrameSize {
