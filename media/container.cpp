@@ -6,6 +6,9 @@
 #include "media/bounded_reader.h"
 #include "media/iso_bmff.h"
 #include "media/matroska.h"
+#include "media/mpeg_ps.h"
+#include "media/mpeg_ts.h"
+#include "media/ogg.h"
 #include "media/riff_avi.h"
 
 namespace kadotag::media {
@@ -48,6 +51,18 @@ Container ContainerOf(std::string_view head) {
       if (head.substr(4, 4) == type) return Container::kIsoBmff;
     }
   }
+  if (head.size() >= 4 && head.substr(0, 4) == "OggS") return Container::kOgg;
+  // A pack header, or a bare stream's sequence header.
+  if (head.substr(0, 4) == std::string_view("\0\0\1\xBA", 4) ||
+      head.substr(0, 4) == std::string_view("\0\0\1\xB3", 4)) {
+    return Container::kMpegPs;
+  }
+  // A sync byte first, or after a time code: one byte says little, so this
+  // comes last and the reader looks further.
+  if ((!head.empty() && head[0] == '\x47') ||
+      (head.size() >= 5 && head[4] == '\x47')) {
+    return Container::kMpegTs;
+  }
   return Container::kUnknown;
 }
 
@@ -72,6 +87,15 @@ std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
       break;
     case Container::kMatroska:
       facts = ReadMatroskaFacts(reader);
+      break;
+    case Container::kMpegTs:
+      facts = ReadMpegTsFacts(reader);
+      break;
+    case Container::kMpegPs:
+      facts = ReadMpegPsFacts(reader);
+      break;
+    case Container::kOgg:
+      facts = ReadOggFacts(reader);
       break;
     case Container::kUnknown:
       break;

@@ -13,7 +13,9 @@ namespace kadotag::media {
 inline constexpr std::size_t kContainerHeadBytes = 12;
 
 // The container that a file's first bytes name: "RIFF" size "AVI ", an EBML
-// header, or a box header of a type that starts ISO base media files.
+// header, a box header of a type that starts ISO base media files, "OggS", an
+// MPEG pack or sequence header, or a transport stream's sync byte (which its
+// reader confirms).
 Container ContainerOf(std::string_view head);
 
 // The facts of the file that read gives, by the reader its first bytes name.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -83,7 +84,9 @@ std::vector<std::map<std::string, std::string>> ReadTable(
 // The facts of every fixture, against what ffprobe says of it; and the
 // shipped table names each codec. ffprobe shows no tag for a Matroska track
 // with a codec ID of its own; there the ID that ffmpeg writes for its codec
-// stands in.
+// stands in. MPEG and Ogg streams carry no FourCC nor size of their own: the
+// codec's AVI FourCC stands in, and the size is the picture's, which ffprobe
+// gives as width and height (its coded size is the macroblocks').
 TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
   const CodecTable table =
       ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
@@ -97,6 +100,12 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       {"mpeg4", "V_MPEG4/ISO/ASP"},
       {"mjpeg", "V_MJPEG"},
   };
+  const std::map<std::string, std::string> stream_keys = {
+      {"h264", "H264"},       {"hevc", "HEVC"},   {"mpeg1video", "mpg1"},
+      {"mpeg2video", "mpg2"}, {"theora", "theo"}, {"vp8", "VP80"},
+  };
+  const std::vector<std::string> stream_extensions = {
+      ".ts", ".m2ts", ".mts", ".mpg", ".vob", ".m2v", ".ogv"};
   int checked = 0;
   for (const std::string folder :
        {KADOTAG_TEST_DATA "/media/", KADOTAG_TEST_DATA "/media/debian/"}) {
@@ -107,13 +116,20 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       SparseFile file(ReadWhole(folder + name));
       const auto facts = ReadVideoFacts(file.Reader());
       ASSERT_TRUE(facts) << name;
+      const std::string extension = name.substr(name.rfind('.'));
+      const bool stream =
+          std::find(stream_extensions.begin(), stream_extensions.end(),
+                    extension) != stream_extensions.end();
       const std::string& tag = row.at("codec_tag_string");
-      const std::string codec =
-          tag == "[0][0][0][0]" ? matroska_ids.at(row.at("codec_name")) : tag;
+      const std::string codec = stream ? stream_keys.at(row.at("codec_name"))
+                                : tag == "[0][0][0][0]"
+                                    ? matroska_ids.at(row.at("codec_name"))
+                                    : tag;
       EXPECT_EQ(facts->codec, codec) << name;
       EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
-      EXPECT_EQ(std::to_string(facts->width), row.at("coded_width")) << name;
-      EXPECT_EQ(std::to_string(facts->height), row.at("coded_height")) << name;
+      const std::string size = stream ? "" : "coded_";
+      EXPECT_EQ(std::to_string(facts->width), row.at(size + "width")) << name;
+      EXPECT_EQ(std::to_string(facts->height), row.at(size + "height")) << name;
       // The start of the file and the window of its headers.
       EXPECT_LE(file.reads.size(), 4u) << name;
       ++checked;

@@ -13,10 +13,19 @@ using ReadAt =
     std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
 
 // The kinds of file the readers tell apart by their first bytes.
-enum class Container { kUnknown, kRiffAvi, kIsoBmff, kMatroska };
+enum class Container {
+  kUnknown,
+  kRiffAvi,
+  kIsoBmff,
+  kMatroska,
+  kMpegTs,
+  kMpegPs,
+  kOgg,
+};
 
 struct VideoFacts {
-  // The FourCC text (up to its first zero byte) or the codec ID, as stored.
+  // The FourCC text (up to its first zero byte) or the codec ID, as stored;
+  // for a stream that names its codec by neither, the codec's AVI FourCC.
   std::string codec;
   uint32_t width = 0;
   uint32_t height = 0;

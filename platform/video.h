@@ -16,7 +16,7 @@
 namespace kadotag::platform {
 
 // The kinds of file a backend reads.
-enum class VideoContainer { kAvi, kIsoBmff, kMatroska };
+enum class VideoContainer { kAvi, kIsoBmff, kMatroska, kMpegTs, kMpegPs, kOgg };
 
 struct VideoFacts {
   int32_t width = 0;

@@ -26,6 +26,12 @@ std::optional<VideoContainer> ContainerKind(media::Container container) {
       return VideoContainer::kIsoBmff;
     case media::Container::kMatroska:
       return VideoContainer::kMatroska;
+    case media::Container::kMpegTs:
+      return VideoContainer::kMpegTs;
+    case media::Container::kMpegPs:
+      return VideoContainer::kMpegPs;
+    case media::Container::kOgg:
+      return VideoContainer::kOgg;
     case media::Container::kUnknown:
       break;
   }
