@@ -30,7 +30,7 @@ bool IsTarget(VideoCoding coding, unsigned char first) {
 
 }  // namespace
 
-std::optional<VideoFacts> ElementaryStream::Facts(bool ended) {
+std::optional<VideoFacts> ElementaryStream::Facts() {
   std::size_t at = 0;  // bytes_ before it are passed over
   std::optional<VideoFacts> facts;
   for (;;) {
@@ -53,7 +53,7 @@ std::optional<VideoFacts> ElementaryStream::Facts(bool ended) {
                                             : VideoCoding::kH264;
     }
     const std::size_t next = bytes_.find(kStartCode, unit);
-    const bool whole = next != std::string::npos || ended;
+    const bool whole = next != std::string::npos;
     const std::string_view body = std::string_view(bytes_).substr(
         unit, next == std::string::npos ? std::string::npos : next - unit);
     if (!IsTarget(coding_, first)) {
@@ -76,7 +76,7 @@ std::optional<VideoFacts> ElementaryStream::Facts(bool ended) {
       if (next != std::string::npos) {
         following = std::string_view(bytes_).substr(
             std::min(next + kStartCode.size(), bytes_.size()), kExtensionBytes);
-        if (following.size() < kExtensionBytes && !ended) {
+        if (following.size() < kExtensionBytes) {
           at = start;
           break;
         }

@@ -29,10 +29,11 @@ class ElementaryStream {
 
   // The next bytes of the stream.
   void Append(std::string_view bytes) { bytes_.append(bytes); }
-  // The codec's key and frame size, once the bytes appended hold them; ended
-  // says that no more bytes follow, so the last unit is whole. Bytes looked
-  // at are dropped: a stream costs the memory of its longest header.
-  std::optional<VideoFacts> Facts(bool ended);
+  // The codec's key and frame size, once the bytes appended hold them. An
+  // MPEG sequence header counts once the start code after it is in, which
+  // tells MPEG-2 from MPEG-1: a video stream goes on past its header. Bytes
+  // looked at are dropped: a stream costs the memory of its longest header.
+  std::optional<VideoFacts> Facts();
 
  private:
   VideoCoding coding_;

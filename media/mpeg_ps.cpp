@@ -54,9 +54,8 @@ std::optional<VideoFacts> ReadBareStream(BoundedReader& reader) {
     const auto bytes = reader.Get(offset, kAhead, kAhead);
     if (!bytes) return std::nullopt;
     stream.Append(*bytes);
-    const bool ended = bytes->size() < kAhead;
-    if (auto facts = stream.Facts(ended)) return facts;
-    if (ended) return std::nullopt;
+    if (auto facts = stream.Facts()) return facts;
+    if (bytes->size() < kAhead) return std::nullopt;
   }
 }
 
@@ -76,13 +75,13 @@ std::optional<VideoFacts> ReadMpegPsFacts(BoundedReader& reader) {
   uint64_t offset = 0;
   for (;;) {
     const auto start = reader.Get(offset, kLongestPackHeader, kAhead);
-    if (!start) return std::nullopt;
-    if (start->size() < kPacketStart || start->substr(0, 3) != kStartCode) {
-      // The end of the file, or of what can be made sense of.
-      return video_id < 0 ? std::nullopt : stream.Facts(true);
+    // The end of the file, of the bounds, or of what can be made sense of.
+    if (!start || start->size() < kPacketStart ||
+        start->substr(0, 3) != kStartCode) {
+      return std::nullopt;
     }
     const auto code = static_cast<unsigned char>((*start)[3]);
-    if (code == kEnd) return video_id < 0 ? std::nullopt : stream.Facts(true);
+    if (code == kEnd) return std::nullopt;
     if (code == kPack) {
       const auto mark = static_cast<unsigned char>((*start)[4]);
       if ((mark & 0xC0) == 0x40) {  // MPEG-2, with its stuffing
@@ -101,14 +100,11 @@ std::optional<VideoFacts> ReadMpegPsFacts(BoundedReader& reader) {
                         (video_id < 0 || code == video_id);
     if (wanted) {
       const auto packet = reader.Get(offset, length, kAhead);
-      if (!packet) return std::nullopt;
-      if (packet->size() < length) {
-        return video_id < 0 ? std::nullopt : stream.Facts(true);
-      }
+      if (!packet || packet->size() < length) return std::nullopt;
       if (const auto payload = VideoPayload(*packet)) {
         video_id = code;
         stream.Append(*payload);
-        if (auto facts = stream.Facts(false)) return facts;
+        if (auto facts = stream.Facts()) return facts;
       }
     }
     offset += length;

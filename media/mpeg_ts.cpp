@@ -180,11 +180,10 @@ std::optional<VideoFacts> ReadMpegTsFacts(BoundedReader& reader) {
   bool in_pes = false;
   for (uint64_t offset = layout->sync;; offset += layout->packet) {
     const auto packet = reader.Get(offset, kPacketBytes, kAhead);
-    if (!packet) return std::nullopt;
-    if (packet->size() < kPacketBytes) {
-      return stream ? stream->Facts(true) : std::nullopt;
+    // The end of the file, the end of the bounds, or a packet out of step.
+    if (!packet || packet->size() < kPacketBytes || (*packet)[0] != kSyncByte) {
+      return std::nullopt;
     }
-    if ((*packet)[0] != kSyncByte) return std::nullopt;
     const bool error = (*packet)[1] & 0x80;
     const bool unit_start = (*packet)[1] & 0x40;
     const unsigned pid = Be16(*packet, 1) & 0x1FFF;
@@ -219,7 +218,7 @@ std::optional<VideoFacts> ReadMpegTsFacts(BoundedReader& reader) {
       }
       if (!in_pes) continue;
       stream->Append(payload);
-      if (auto facts = stream->Facts(false)) return facts;
+      if (auto facts = stream->Facts()) return facts;
     }
   }
 }
