@@ -92,8 +92,12 @@ std::optional<VideoFacts> ElementaryStream::Facts() {
         break;
       }
     } else {
-      const auto size = coding_ == VideoCoding::kH264 ? H264SpsFrameSize(body)
-                                                      : HevcSpsFrameSize(body);
+      // Zeros at the end belong to no parameter set, but may to a start
+      // code still coming.
+      const std::string_view nal =
+          body.substr(0, body.find_last_not_of('\0') + 1);
+      const auto size = coding_ == VideoCoding::kH264 ? H264SpsFrameSize(nal)
+                                                      : HevcSpsFrameSize(nal);
       if (size) {
         facts = VideoFacts{
             std::string(coding_ == VideoCoding::kH264 ? kH264Key : kHevcKey),
