@@ -1,5 +1,6 @@
 // The facts of a video file on Linux, from the portable readers: AVI, ISO
-// base media and Matroska, told apart by the file's first bytes.
+// base media, Matroska, MPEG transport and program streams and Ogg, told
+// apart by the file's first bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +88,8 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
 }
 
 std::vector<std::string> CollectedExtensions() {
-  return {".avi", ".mp4", ".m4v", ".mov", ".mkv", ".webm"};
+  return {".avi",  ".mp4", ".m4v", ".mov",  ".mkv", ".webm", ".ts",
+          ".m2ts", ".mts", ".mpg", ".mpeg", ".vob", ".ogv"};
 }
 
 }  // namespace kadotag::platform

@@ -402,6 +402,47 @@ TEST(ListedBatch, OtherVideosKeepTheirExtension) {
   EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
 }
 
+// MPEG streams and Ogg files found in a folder: the FourCC of their codec
+// stands where the FourCC stands, the size from the codec's own headers.
+TEST(ListedBatch, StreamsAreFoundAndNamedFromTheirCodecsHeaders) {
+  Sandbox box;
+  const struct {
+    const char* fixture;
+    const char* name;
+    const char* facts;
+  } cases[] = {
+      {"media/h264_64x48.ts", "a.ts",
+       "64x48 H264 (H.264) -> a(64x48 H.264).ts"},
+      {"media/h264_40x30.m2ts", "b.M2TS",
+       "40x30 H264 (H.264) -> b(40x30 H.264).M2TS"},
+      {"media/h264_interlaced_64x48.mts", "c.mts",
+       "64x48 H264 (H.264) -> c(64x48 H.264).mts"},
+      {"media/hevc_40x30.ts", "d.ts",
+       "40x30 HEVC (H.265) -> d(40x30 H.265).ts"},
+      {"media/mpeg1_64x48.mpg", "e.mpg",
+       "64x48 mpg1 (MPEG-1) -> e(64x48 MPEG-1).mpg"},
+      {"media/mpeg2_64x48.vob", "f.VOB",
+       "64x48 mpg2 (MPEG-2) -> f(64x48 MPEG-2).VOB"},
+      {"media/h264_64x48.mpg", "g.mpeg",
+       "64x48 H264 (H.264) -> g(64x48 H.264).mpeg"},
+      {"media/theora_40x30.ogv", "h.ogv",
+       "40x30 theo (Theora) -> h(40x30 Theora).ogv"},
+      {"media/vp8_64x48.ogv", "i.ogv", "64x48 VP80 (VP8) -> i(64x48 VP8).ogv"},
+  };
+  std::string expected;
+  Files names;
+  for (const auto& c : cases) {
+    const std::string path =
+        box.CopyFixture(c.fixture, std::string("sub/") + c.name);
+    expected += path + ": " + c.facts + "\n";
+    names.push_back(std::string("sub/") + c.name);
+  }
+  const RunResult run = box.Run({"-n", box.work()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(box.Files(), names);
+}
+
 TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
   Sandbox box;
   box.Write("sub/notes.txt", "x");
