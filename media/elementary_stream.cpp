@@ -72,17 +72,13 @@ std::optional<VideoFacts> ElementaryStream::Facts() {
       // MPEG-2 is told by the extension that follows: its code, ID and the
       // size bits.
       constexpr std::size_t kExtensionBytes = 4;
-      std::string_view following;
-      if (next != std::string::npos) {
-        following = std::string_view(bytes_).substr(
-            std::min(next + kStartCode.size(), bytes_.size()), kExtensionBytes);
-        if (following.size() < kExtensionBytes) {
-          at = start;
-          break;
-        }
+      const std::string_view following = std::string_view(bytes_).substr(
+          std::min(next + kStartCode.size(), bytes_.size()), kExtensionBytes);
+      if (following.size() < kExtensionBytes) {
+        at = start;
+        break;
       }
       const bool mpeg2 =
-          following.size() == kExtensionBytes &&
           static_cast<unsigned char>(following[0]) == kExtension &&
           IsMpegSequenceExtension(following.substr(1));
       if (const auto size = MpegSequenceFrameSize(
