@@ -51,7 +51,7 @@ Container ContainerOf(std::string_view head) {
       if (head.substr(4, 4) == type) return Container::kIsoBmff;
     }
   }
-  if (head.size() >= 4 && head.substr(0, 4) == "OggS") return Container::kOgg;
+  if (head.substr(0, 4) == "OggS") return Container::kOgg;
   // A pack header, or a bare stream's sequence header.
   if (head.substr(0, 4) == std::string_view("\0\0\1\xBA", 4) ||
       head.substr(0, 4) == std::string_view("\0\0\1\xB3", 4)) {

@@ -43,6 +43,12 @@ TEST(ContainerOf, TellsContainersFromTheirFirstBytes) {
       {"\0\0\0\x20"
        "mvhd"s,
        Container::kUnknown},
+      {"OggS\0\x02"s, Container::kOgg},
+      {"\0\0\1\xBA\x44"s, Container::kMpegPs},
+      {"\0\0\1\xB3\x16"s, Container::kMpegPs},
+      {"\0\0\1\xB5\x14"s, Container::kUnknown},
+      {"\x47\x40\0\x10"s, Container::kMpegTs},
+      {"\x40\0\0\0\x47\x40"s, Container::kMpegTs},
       {"not a video\n"s, Container::kUnknown},
       {""s, Container::kUnknown},
   };
@@ -143,6 +149,11 @@ TEST(ReadVideoFacts, GivesNothingForOtherFiles) {
     SparseFile file(ReadWhole(KADOTAG_TEST_DATA "/" + name));
     EXPECT_FALSE(ReadVideoFacts(file.Reader())) << name;
   }
+  // A text whose first letter is a transport stream's sync byte.
+  std::string text;
+  while (text.size() < 2000) text += "GNU GENERAL PUBLIC LICENSE\n";
+  SparseFile licence(text);
+  EXPECT_FALSE(ReadVideoFacts(licence.Reader()));
   // Known by its start, broken after it.
   SparseFile cut(
       ReadWhole(KADOTAG_TEST_DATA "/media/vp9_64x48.webm").substr(0, 100));
