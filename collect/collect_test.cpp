@@ -91,7 +91,7 @@ TEST_F(CollectTest, AddsEveryExtensionTheBackendCollectsInAnyLetterCase) {
     Touch("part" + extension + ".part");
     Touch("x" + extension + "x");
   }
-  Touch("clip.mpg");
+  Touch("notes.txt");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Collect(root_text_), expected);
 }

@@ -8,6 +8,9 @@
 #include "media/flv.h"
 #include "media/iso_bmff.h"
 #include "media/matroska.h"
+#include "media/mpeg_ps.h"
+#include "media/mpeg_ts.h"
+#include "media/ogg.h"
 #include "media/riff_avi.h"
 
 namespace kadotag::media {
@@ -60,6 +63,18 @@ Container ContainerOf(std::string_view head) {
   if (head.size() >= 4 && head.substr(0, 4) == "FLV\x01") {
     return Container::kFlv;
   }
+  if (head.substr(0, 4) == "OggS") return Container::kOgg;
+  // A pack header, or a bare stream's sequence header.
+  if (head.substr(0, 4) == std::string_view("\0\0\1\xBA", 4) ||
+      head.substr(0, 4) == std::string_view("\0\0\1\xB3", 4)) {
+    return Container::kMpegPs;
+  }
+  // A sync byte first, or after a time code: one byte says little, so this
+  // comes last and the reader looks further.
+  if ((!head.empty() && head[0] == '\x47') ||
+      (head.size() >= 5 && head[4] == '\x47')) {
+    return Container::kMpegTs;
+  }
   return Container::kUnknown;
 }
 
@@ -90,6 +105,15 @@ std::optional<VideoFacts> ReadVideoFacts(const ReadAt& read,
       break;
     case Container::kFlv:
       facts = ReadFlvFacts(reader);
+      break;
+    case Container::kMpegTs:
+      facts = ReadMpegTsFacts(reader);
+      break;
+    case Container::kMpegPs:
+      facts = ReadMpegPsFacts(reader);
+      break;
+    case Container::kOgg:
+      facts = ReadOggFacts(reader);
       break;
     case Container::kUnknown:
       break;

@@ -14,7 +14,8 @@ inline constexpr std::size_t kContainerHeadBytes = 16;
 
 // The container that a file's first bytes name: "RIFF" size "AVI ", an EBML
 // header, a box header of a type that starts ISO base media files, the ASF
-// header object's GUID, or "FLV" and version 1.
+// header object's GUID, "FLV" and version 1, "OggS", an MPEG pack or sequence
+// header, or a transport stream's sync byte (which its reader confirms).
 Container ContainerOf(std::string_view head);
 
 // The facts of the file that read gives, by the reader its first bytes name.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -48,6 +49,12 @@ TEST(ContainerOf, TellsContainersFromTheirFirstBytes) {
        Container::kUnknown},
       {"FLV\x01\x05\0\0\0\x09"s, Container::kFlv},
       {"FLV\x02\x05\0\0\0\x09"s, Container::kUnknown},
+      {"OggS\0\x02"s, Container::kOgg},
+      {"\0\0\1\xBA\x44"s, Container::kMpegPs},
+      {"\0\0\1\xB3\x16"s, Container::kMpegPs},
+      {"\0\0\1\xB5\x14"s, Container::kUnknown},
+      {"\x47\x40\0\x10"s, Container::kMpegTs},
+      {"\x40\0\0\0\x47\x40"s, Container::kMpegTs},
       {"not a video\n"s, Container::kUnknown},
       {""s, Container::kUnknown},
   };
@@ -89,7 +96,10 @@ std::vector<std::map<std::string, std::string>> ReadTable(
 // The facts of every fixture, against what ffprobe says of it; and the
 // shipped table names each codec. ffprobe shows no tag for a Matroska track
 // with a codec ID of its own, nor for FLV; there the ID that ffmpeg writes
-// for its codec, or the key read for an FLV codec, stands in.
+// for its codec, or the key read for an FLV codec, stands in. MPEG and Ogg
+// streams carry no FourCC nor size of their own: the codec's AVI FourCC
+// stands in, and the size is the picture's, which ffprobe gives as width and
+// height (its coded size is the macroblocks').
 TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
   const CodecTable table =
       ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
@@ -107,6 +117,12 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       {"flv1", "FLV1"}, {"flashsv", "FSV1"}, {"flashsv2", "FSV2"},
       {"vp6f", "VP6F"}, {"vp6a", "VP6A"},    {"h264", "H264"},
   };
+  const std::map<std::string, std::string> stream_keys = {
+      {"h264", "H264"},       {"hevc", "HEVC"},   {"mpeg1video", "mpg1"},
+      {"mpeg2video", "mpg2"}, {"theora", "theo"}, {"vp8", "VP80"},
+  };
+  const std::vector<std::string> stream_extensions = {
+      ".ts", ".m2ts", ".mts", ".mpg", ".vob", ".m2v", ".ogv"};
   int checked = 0;
   for (const std::string folder :
        {KADOTAG_TEST_DATA "/media/", KADOTAG_TEST_DATA "/media/debian/"}) {
@@ -117,16 +133,22 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
       SparseFile file(ReadWhole(folder + name));
       const auto facts = ReadVideoFacts(file.Reader());
       ASSERT_TRUE(facts) << name;
+      const std::string extension = name.substr(name.rfind('.'));
+      const bool stream =
+          std::find(stream_extensions.begin(), stream_extensions.end(),
+                    extension) != stream_extensions.end();
       const std::string& tag = row.at("codec_tag_string");
       const bool flv =
           name.size() > 4 && name.substr(name.size() - 4) == ".flv";
-      const std::string codec = tag != "[0][0][0][0]" ? tag
+      const std::string codec = stream ? stream_keys.at(row.at("codec_name"))
+                                : tag != "[0][0][0][0]" ? tag
                                 : flv ? flv_keys.at(row.at("codec_name"))
                                       : matroska_ids.at(row.at("codec_name"));
       EXPECT_EQ(facts->codec, codec) << name;
       EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
-      EXPECT_EQ(std::to_string(facts->width), row.at("coded_width")) << name;
-      EXPECT_EQ(std::to_string(facts->height), row.at("coded_height")) << name;
+      const std::string size = stream ? "" : "coded_";
+      EXPECT_EQ(std::to_string(facts->width), row.at(size + "width")) << name;
+      EXPECT_EQ(std::to_string(facts->height), row.at(size + "height")) << name;
       // The start of the file and the window of its headers.
       EXPECT_LE(file.reads.size(), 4u) << name;
       ++checked;
@@ -140,6 +162,11 @@ TEST(ReadVideoFacts, GivesNothingForOtherFiles) {
     SparseFile file(ReadWhole(KADOTAG_TEST_DATA "/" + name));
     EXPECT_FALSE(ReadVideoFacts(file.Reader())) << name;
   }
+  // A text whose first letter is a transport stream's sync byte.
+  std::string text;
+  while (text.size() < 2000) text += "GNU GENERAL PUBLIC LICENSE\n";
+  SparseFile licence(text);
+  EXPECT_FALSE(ReadVideoFacts(licence.Reader()));
   // Known by its start, broken after it.
   SparseFile cut(
       ReadWhole(KADOTAG_TEST_DATA "/media/vp9_64x48.webm").substr(0, 100));

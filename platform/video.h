@@ -16,7 +16,16 @@
 namespace kadotag::platform {
 
 // The kinds of file a backend reads.
-enum class VideoContainer { kAvi, kIsoBmff, kMatroska, kAsf, kFlv };
+enum class VideoContainer {
+  kAvi,
+  kIsoBmff,
+  kMatroska,
+  kAsf,
+  kFlv,
+  kMpegTs,
+  kMpegPs,
+  kOgg,
+};
 
 struct VideoFacts {
   int32_t width = 0;

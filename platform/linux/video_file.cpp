@@ -1,5 +1,6 @@
 // The facts of a video file on Linux, from the portable readers: AVI, ISO
-// base media and Matroska, told apart by the file's first bytes.
+// base media, Matroska, MPEG transport and program streams and Ogg, told
+// apart by the file's first bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ std::optional<VideoContainer> ContainerKind(media::Container container) {
       return VideoContainer::kAsf;
     case media::Container::kFlv:
       return VideoContainer::kFlv;
+    case media::Container::kMpegTs:
+      return VideoContainer::kMpegTs;
+    case media::Container::kMpegPs:
+      return VideoContainer::kMpegPs;
+    case media::Container::kOgg:
+      return VideoContainer::kOgg;
     case media::Container::kUnknown:
       break;
   }
@@ -109,8 +116,9 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
 std::vector<std::string> CollectedExtensions() {
   // The one list: the help shows it, and a test holds the README and the
   // manual pages to it.
-  return {".avi", ".mp4",  ".m4v", ".mov", ".3gp", ".3g2",
-          ".mkv", ".webm", ".wmv", ".asf", ".flv"};
+  return {".avi",  ".mp4",  ".m4v", ".mov",  ".3gp", ".3g2",
+          ".mkv",  ".webm", ".wmv", ".asf",  ".flv", ".ts",
+          ".m2ts", ".mts",  ".mpg", ".mpeg", ".vob", ".ogv"};
 }
 
 }  // namespace kadotag::platform

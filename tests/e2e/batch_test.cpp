@@ -194,8 +194,9 @@ TEST(Batch, ArgumentsThatNameNothingAreReportedAndEndTheRun) {
             MissingPath(box.work() + "/missing.avi") + MissingPath(""));
 }
 
-// Each kind of video in one folder: the codec ID stands where the FourCC
-// stands, and every kind but AVI keeps its extension as written.
+// Each kind of video in one folder: the codec ID, or for a stream its
+// codec's AVI FourCC, stands where the FourCC stands, and every kind but AVI
+// keeps its extension as written.
 TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
   Sandbox box;
   const struct {
@@ -232,6 +233,24 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
        "l(40x30 Sorenson Spark).flv"},
       {"media/h264_64x48.flv", "m.FLV", 64, 48, "H264", "H.264",
        "m(64x48 H.264).FLV"},
+      {"media/h264_64x48.ts", "n.ts", 64, 48, "H264", "H.264",
+       "n(64x48 H.264).ts"},
+      {"media/h264_40x30.m2ts", "o.M2TS", 40, 30, "H264", "H.264",
+       "o(40x30 H.264).M2TS"},
+      {"media/h264_interlaced_64x48.mts", "p.mts", 64, 48, "H264", "H.264",
+       "p(64x48 H.264).mts"},
+      {"media/hevc_40x30.ts", "q.ts", 40, 30, "HEVC", "H.265",
+       "q(40x30 H.265).ts"},
+      {"media/mpeg1_64x48.mpg", "r.mpg", 64, 48, "mpg1", "MPEG-1",
+       "r(64x48 MPEG-1).mpg"},
+      {"media/mpeg2_64x48.vob", "s.VOB", 64, 48, "mpg2", "MPEG-2",
+       "s(64x48 MPEG-2).VOB"},
+      {"media/h264_64x48.mpg", "t.mpeg", 64, 48, "H264", "H.264",
+       "t(64x48 H.264).mpeg"},
+      {"media/theora_40x30.ogv", "u.ogv", 40, 30, "theo", "Theora",
+       "u(40x30 Theora).ogv"},
+      {"media/vp8_64x48.ogv", "v.ogv", 64, 48, "VP80", "VP8",
+       "v(64x48 VP8).ogv"},
   };
   std::string expected;
   std::string listed;

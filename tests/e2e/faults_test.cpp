@@ -426,13 +426,13 @@ TEST(Faults, WhatAnotherArgumentReachesAgainIsOfferedOnce) {
       {{"link/1.avi", "real"}, 2},
       {{"real/1.avi", "link/1.avi"}, 1},
       // Named directly, a file of another type is still offered once.
-      {{"real", "link/3.mpg"}, 3},
+      {{"real", "link/3.bin"}, 3},
   };
   for (const Case& c : cases) {
     Sandbox box;
     box.CopyFixture("xvid_64x48.avi", "real/1.avi");
     box.CopyFixture("xvid_64x48.avi", "real/2.avi");
-    box.CopyFixture("xvid_64x48.avi", "real/3.mpg");
+    box.CopyFixture("xvid_64x48.avi", "real/3.bin");
     fs::create_directory_symlink("real", box.work() + "/link");
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) {

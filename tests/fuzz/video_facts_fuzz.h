@@ -32,8 +32,8 @@ void CheckReader(const uint8_t* data, std::size_t size, const Reader& reader,
         return n;
       });
   // A reader reads at most twice for each box or element it visits (its
-  // header, its body), and each read may take one more call to find the end
-  // of the file.
+  // header, its body), a stream reader at least a 16 KiB window a read, and
+  // each read may take one more call to find the end of the file.
   if (calls > 2 * (2 * kMaxVisits + 2) || answered > kMaxReadBytes) {
     std::abort();
   }

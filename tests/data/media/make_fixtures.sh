@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Remakes the small MP4, MOV, Matroska, ASF and FLV files of this folder with
-# ffmpeg, and ffprobe.tsv, what ffprobe says of each (needed only for this;
-# all are committed). Each holds one or two tiny frames.
+# Remakes the small MP4, MOV, Matroska, ASF, FLV, MPEG and Ogg files of this
+# folder with ffmpeg, and ffprobe.tsv, what ffprobe says of each (needed only
+# for this; all are committed). Each holds one or two tiny frames.
 set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=tests/data/media/ffprobe_row.sh
@@ -56,10 +56,29 @@ video 40x30 flv1_40x30.flv -c:v flv
 video 64x48 flashsv_64x48.flv -c:v flashsv
 video 64x48 h264_64x48.flv "${x264[@]}"
 
+# MPEG transport streams; .m2ts and .mts put a time code before each packet.
+video 64x48 h264_64x48.ts "${x264[@]}"
+video 40x30 h264_40x30.m2ts "${x264[@]}" -mpegts_m2ts_mode 1
+video 64x48 h264_interlaced_64x48.mts "${x264[@]}" -flags +ildct+ilme \
+  -mpegts_m2ts_mode 1
+video 40x30 hevc_40x30.ts "${x265[@]}"
+video 64x48 mpeg2_64x48.ts -c:v mpeg2video
+
+# MPEG program streams, and a bare MPEG-2 video stream.
+video 64x48 mpeg1_64x48.mpg -c:v mpeg1video -r 25 -f mpeg
+video 64x48 mpeg2_64x48.vob -c:v mpeg2video -f vob
+video 64x48 h264_64x48.mpg "${x264[@]}" -f mpeg
+video 64x48 mpeg2_64x48.m2v -c:v mpeg2video
+
+# Ogg.
+video 40x30 theora_40x30.ogv -c:v libtheora
+video 64x48 vp8_64x48.ogv "${vp8[@]}"
+
 # What ffprobe says of the first video stream of each.
 {
   ffprobe_header
-  for file in *.mp4 *.mov *.3gp *.mkv *.webm *.wmv *.asf *.flv; do
+  for file in *.mp4 *.mov *.3gp *.mkv *.webm *.wmv *.asf *.flv *.ts *.m2ts \
+    *.mts *.mpg *.vob *.m2v *.ogv; do
     ffprobe_row "$file" "$file"
   done
 } >ffprobe.tsv

@@ -1,0 +1,16 @@
+// The Ogg reader on any bytes, whole and through short reads.
+#include <cstddef>
+#include <cstdint>
+
+#include "media/ogg.h"
+#include "tests/fuzz/video_facts_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  kadotag::media::CheckReader(
+      data, size,
+      [](const kadotag::media::ReadAt& read) {
+        return kadotag::media::ReadOggFacts(read);
+      },
+      4);
+  return 0;
+}
