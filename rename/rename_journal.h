@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "rename/journal_problem.h"
 #include "rename/reversal_questions.h"
 
 namespace kadotag {
