@@ -181,10 +181,11 @@ Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
         plan.rows()[index].problem != RowProblem::kNone) {
       continue;
     }
-    if (!MayRenameWithJournal(journal, front_end)) break;
-    const RenameOutcome outcome = plan.Rename(index, journal);
-    ++(outcome.renamed ? summary.renamed : summary.failed);
-    list.ShowOutcome(index, outcome);
+    const std::optional<RenameOutcome> outcome =
+        plan.Rename(index, journal, front_end);
+    if (!outcome) break;
+    ++(outcome->renamed ? summary.renamed : summary.failed);
+    list.ShowOutcome(index, *outcome);
   }
   const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =

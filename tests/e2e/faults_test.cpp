@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -888,6 +889,120 @@ TEST(Faults, AReadOnlyStateFolderIsToldOnceAndTheBatchGoesOnWhenAskedTo) {
     if (journal_exists) expected.push_back("old" + kXvid);
     EXPECT_EQ(box.Files(), expected);
   }
+}
+
+// Whether pid waits for a lock, as the system lists the locks, or has
+// ended; false after 30 s of neither.
+bool WaitsForALockOrEnds(pid_t pid) {
+  const std::string who = " " + std::to_string(pid) + " ";
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos &&
+          line.find(who) != std::string::npos) {
+        return true;
+      }
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    const std::size_t state = fields.rfind(") ");
+    if (state == std::string::npos || fields[state + 2] == 'Z') return true;
+    ::usleep(2000);
+  }
+  return false;
+}
+
+TEST(Faults, ARewriteKeepsWhatAnotherRunRecordsMeanwhile) {
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  std::ofstream(box.journal(), std::ios::binary)
+      << "kadotag rename journal 1\n"
+      << GoneBatches(3 << 19, "done");
+  for (const char* name : {"a.avi", "c.avi", "d.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  std::string records;
+  {
+    // Another run, amid its batch, holds the journal as runs do; this run
+    // ends its batch past the journal's bound.
+    const int other =
+        ::open(box.journal().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    Live run({box.program(), "-y", "a.avi"}, box.work());
+    ASSERT_TRUE(WaitsForALockOrEnds(run.pid()));
+    // The other run renames c.avi and records it meanwhile.
+    fs::rename(box.work() + "/c.avi", box.work() + "/c-new.avi");
+    struct stat st;
+    ASSERT_EQ(::stat((box.work() + "/c-new.avi").c_str(), &st), 0);
+    const std::string id = "2000.0." + std::to_string(::getpid());
+    records = "batch " + id + " 2000\nrename " + id + " 1 2000 " +
+              std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+              " 0 " + box.work() + "/ c.avi c-new.avi\ndone " + id + " 1\n";
+    EXPECT_EQ(::write(other, records.data(), records.size()),
+              static_cast<ssize_t>(records.size()));
+    ::close(other);
+    EXPECT_EQ(run.Finish(), 0);
+  }
+  EXPECT_NE(ReadFile(box.journal()).find(records), std::string::npos);
+  // With no run amid a batch, the next one's end rewrites the journal, and
+  // keeps them still.
+  ASSERT_EQ(box.Run({"-y", "d.avi"}).exit_code, 0);
+  const std::string now = ReadFile(box.journal());
+  EXPECT_LT(now.size(), 1u << 20);
+  EXPECT_NE(now.find(records), std::string::npos);
+  // Each batch taken back in turn: d.avi, c-new.avi, a.avi.
+  for (int undo = 0; undo < 3; ++undo) {
+    EXPECT_EQ(box.Run({"--undo", "-y"}).exit_code, 0);
+  }
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "c.avi", "d.avi"}));
+}
+
+TEST(Faults, ARewriteLeavesABatchStillRunningWhole) {
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  std::ofstream(box.journal(), std::ios::binary)
+      << "kadotag rename journal 1\n"
+      << GoneBatches(600 << 10, "done");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  // Files with long paths: their batch's records pass the half mebibyte
+  // that a rewrite keeps.
+  constexpr int kFiles = 171;
+  std::string deep = "a";
+  for (int i = 0; i < 12; ++i) deep += "/" + std::string(250, 'd');
+  for (int i = 0; i < kFiles; ++i) {
+    box.CopyFixture("xvid_64x48.avi", deep + "/" + std::string(190, 'n') +
+                                          std::to_string(100 + i) + ".avi");
+  }
+  const Files before = box.Files();
+
+  Live asked({box.program(), "a"}, box.work());
+  for (int i = 1; i < kFiles; ++i) {
+    ASSERT_TRUE(asked.WaitFor(kQuestionPrompt, i));
+    ASSERT_TRUE(asked.Answer("y"));
+  }
+  // All but the last renamed and recorded, the last asked about: the batch
+  // runs on while another ends past the journal's bound.
+  ASSERT_TRUE(asked.WaitFor(kQuestionPrompt, kFiles));
+  ASSERT_EQ(box.Run({"-y", "b.avi"}).exit_code, 0);
+  ASSERT_TRUE(asked.Answer("y"));
+  EXPECT_EQ(asked.Finish(), 0);
+
+  // The later begun batch is taken back first, then the one that ran
+  // across it, whole.
+  for (int undo = 0; undo < 2; ++undo) {
+    const RunResult run = box.Run({"--undo", "-y"});
+    EXPECT_EQ(run.exit_code, 0) << run.output.substr(0, 2000);
+  }
+  // Compared whole, the long paths would fill pages.
+  const Files after = box.Files();
+  std::size_t renamed = 0;
+  for (const std::string& file : after) renamed += Count(file, kXvid);
+  EXPECT_EQ(renamed, 0u);
+  EXPECT_TRUE(after == before);
 }
 
 }  // namespace
