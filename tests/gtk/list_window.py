@@ -16,6 +16,7 @@ BUILD, WORK = (os.path.abspath(p) for p in sys.argv[1:3])
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 XVID = os.path.join(DATA, "xvid_64x48.avi")
 TAG = "(64x48 XviD MPEG-4)"
+FACTS = "64x48 XVID (XviD MPEG-4)"
 ENV = pilot.program_env({"LANGUAGE": "en", "LC_ALL": "C.UTF-8",
                          "XDG_CONFIG_HOME": os.path.join(WORK, "config")})
 TIMEOUT = 20.0
@@ -30,15 +31,15 @@ class Window:
         self.refresh()
 
     def refresh(self):
-        self.labels, self.buttons, self.cells = [], {}, []
+        self.labels, self.buttons, self.table = [], {}, None
         app = self.run._application()
         if app is not None:
             app.clear_cache()
-        for child in pilot.descendants(self.accessible):
+        for child in pilot.descendants(self.accessible, cells=False):
             states = child.get_state_set()
             role = child.get_role()
-            if role == Atspi.Role.TABLE_CELL:
-                self.cells.append(child)
+            if role in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE):
+                self.table = child
                 continue
             if not states.contains(Atspi.StateType.SHOWING):
                 continue
@@ -47,19 +48,42 @@ class Window:
             elif role == Atspi.Role.PUSH_BUTTON:
                 self.buttons[child.get_name()] = child
 
+    def columns(self):
+        table = self.table.get_table_iface()
+        return [table.get_column_description(c)
+                for c in range(table.get_n_columns())]
+
+    def cells(self, row):
+        """The row's columns, each the list of its cells' accessibles."""
+        table = self.table.get_table_iface()
+        cells = []
+        for c in range(table.get_n_columns()):
+            cell = table.get_accessible_at(row, c)
+            parts = [cell.get_child_at_index(i)
+                     for i in range(cell.get_child_count())]
+            cells.append(parts or [cell])
+        return cells
+
     def rows(self):
-        """Each row as [checked, checkable, name, folder, size, codec, new]."""
+        """Each row as [checked, checkable, name, new name, details...]:
+        the new name whole, as its parts read together; the details the
+        lines shown under the Details column."""
+        if self.table is None:
+            return []
         rows = []
-        for i in range(0, len(self.cells), 6):
-            toggle = self.cells[i].get_state_set()
+        for r in range(self.table.get_table_iface().get_n_rows()):
+            check, name, new, details = self.cells(r)
+            toggle = check[0].get_state_set()
             rows.append([toggle.contains(Atspi.StateType.CHECKED),
-                         toggle.contains(Atspi.StateType.SENSITIVE)]
-                        + [c.get_name() for c in self.cells[i + 1:i + 6]])
+                         toggle.contains(Atspi.StateType.SENSITIVE),
+                         name[0].get_name(),
+                         "".join(c.get_name() for c in new[1:])]
+                        + [c.get_name() for c in details])
         return rows
 
     def toggle(self, row):
         """A click on the row's check box, as a user makes it."""
-        e = self.cells[row * 6].get_extents(Atspi.CoordType.SCREEN)
+        e = self.cells(row)[0][0].get_extents(Atspi.CoordType.SCREEN)
         subprocess.run(["xdotool", "mousemove", "--sync",
                         str(e.x + e.width // 2), str(e.y + e.height // 2),
                         "click", "1"], check=True, timeout=30)
@@ -149,15 +173,16 @@ def test_rows_facts_and_flagged_rows(check):
                            "c.avi": "xvid", "junk.avi": b"not a video"})
     run, window = start([w])
     window.wait_for("the list", listed)
+    # Each row whole: name, new name, facts, and the reason a flagged row
+    # can't be renamed, in a check box that can't be checked.
+    check(window.columns() == ["Rename", "Name", "New name", "Details"],
+          f"columns {window.columns()}")
     check(window.rows() == [
-        [False, True, "a.avi", w + "/", "64 x 48", "XVID (XviD MPEG-4)",
-         f"a{TAG}.avi"],
-        [False, False, f"b{TAG}.avi", w + "/", "64 x 48",
-         "XVID (XviD MPEG-4)",
+        [False, True, "a.avi", f"a{TAG}.avi", FACTS, ""],
+        [False, False, f"b{TAG}.avi", "", FACTS,
          "Can't rename: the name already ends with this tag"],
-        [False, True, "c.avi", w + "/", "64 x 48", "XVID (XviD MPEG-4)",
-         f"c{TAG}.avi"],
-        [False, False, "junk.avi", w + "/", "", "",
+        [False, True, "c.avi", f"c{TAG}.avi", FACTS, ""],
+        [False, False, "junk.avi", "", "",
          "Can't rename: cannot be opened; it may not be an AVI file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
@@ -197,9 +222,8 @@ def test_check_rename_outcomes_and_summary(check):
     # The labels' new names may reach the bus after the Close button does.
     window.wait_for("the summary", lambda w: "Close" in w.buttons
                     and "Renaming..." not in w.labels)
-    check([r[6] for r in window.rows()] == [
-        f"Renamed: a{TAG}.avi", "Failed: File exists", f"c{TAG}.avi"],
-        f"outcomes {window.rows()}")
+    check([r[5] for r in window.rows()] == [
+        "Renamed", "Failed: File exists", ""], f"outcomes {window.rows()}")
     check("1 renamed, 1 skipped, 1 failed" in window.labels,
           f"labels {window.labels}")
     check(list(window.buttons) == ["About", "Undo", "Close"],
@@ -245,8 +269,8 @@ def test_long_and_odd_names_keep_the_window_size(check):
             # Whole, and escaped as the terminal shows them.
             check([r[2] for r in window.rows()] == ["e\\x1B.avi", long_name],
                   f"names {[r[2] for r in window.rows()]}")
-            check(window.rows()[1][6] == "x" * 200 + TAG + ".avi",
-                  f"new name {window.rows()[1][6]!r}")
+            check(window.rows()[1][3] == "x" * 200 + TAG + ".avi",
+                  f"new name {window.rows()[1][3]!r}")
         window.click("Cancel")
         ended(run)
     check(widths[0] == widths[1], f"window widths {widths}")
@@ -304,8 +328,8 @@ def test_undo_button_takes_back_the_windows_own_batch(check):
                     lambda w: done(w) and "Taking back..." not in w.labels)
     check([r[2] for r in window.rows()] == [f"b{TAG}.avi", f"a{TAG}.avi"],
           f"rows {window.rows()}")
-    check([r[6] for r in window.rows()] == ["Taken back: b.avi",
-                                            "Taken back: a.avi"],
+    check([r[3:] for r in window.rows()] == [["b.avi", "Taken back"],
+                                             ["a.avi", "Taken back"]],
           f"outcomes {window.rows()}")
     check("2 taken back, 0 left, 0 failed" in window.labels,
           f"labels {window.labels}")
@@ -328,9 +352,12 @@ def test_undo_lists_the_last_batch_checked(check):
     run, window = start(["--undo"], env)
     window.wait_for("the undo's list", lambda w: any(
         label.startswith("Check the renames") for label in w.labels))
+    # Columns of its own: no facts to show.
+    check(window.columns() == ["Undo", "Name", "Old name", "Details"],
+          f"columns {window.columns()}")
     check(window.rows() == [
-        [True, True, f"b{TAG}.avi", w + "/", "", "", "b.avi"],
-        [False, False, f"a{TAG}.avi", w + "/", "", "",
+        [True, True, f"b{TAG}.avi", "b.avi", ""],
+        [False, False, f"a{TAG}.avi", "a.avi",
          "Can't take back: its old name is taken"]],
         f"rows {window.rows()}")
     check("Renames that can't be taken back: 1" in window.labels,
@@ -342,8 +369,8 @@ def test_undo_lists_the_last_batch_checked(check):
     window.click("Undo 1 Rename")
     window.wait_for("the summary",
                     lambda w: done(w) and "Taking back..." not in w.labels)
-    check([r[6] for r in window.rows()] == [
-        "Taken back: b.avi", "Can't take back: its old name is taken"],
+    check([r[4] for r in window.rows()] == [
+        "Taken back", "Can't take back: its old name is taken"],
         f"outcomes {window.rows()}")
     check("1 taken back, 0 left, 1 failed" in window.labels,
           f"labels {window.labels}")
