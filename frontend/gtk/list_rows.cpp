@@ -119,15 +119,13 @@ std::string ListRows::Text(std::size_t index, ListColumn column) const {
       }
       const std::string_view name = NewName(row);
       if (column == kNewBase) {
-        return ForDisplay(name.substr(0, row.extension_at == 0
-                                             ? name.size()
-                                             : row.tag_at));
+        return ForDisplay(
+            name.substr(0, row.extension_at == 0 ? name.size() : row.tag_at));
       }
       if (row.extension_at == 0) return {};
-      return column == kNewTag
-                 ? ForDisplay(name.substr(row.tag_at,
-                                          row.extension_at - row.tag_at))
-                 : ForDisplay(name.substr(row.extension_at));
+      return column == kNewTag ? ForDisplay(name.substr(
+                                     row.tag_at, row.extension_at - row.tag_at))
+                               : ForDisplay(name.substr(row.extension_at));
     }
     case kFacts:
       return facts_[row.facts];

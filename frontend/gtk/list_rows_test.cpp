@@ -29,11 +29,11 @@ struct Shown {
 };
 
 Shown Row(const ListRows& rows, std::size_t i) {
-  return {rows.checkable(i),         rows.Text(i, kIcon),
-          rows.Text(i, kName),       rows.Text(i, kFolder),
-          rows.Text(i, kNewBase),    rows.Text(i, kNewTag),
+  return {rows.checkable(i),           rows.Text(i, kIcon),
+          rows.Text(i, kName),         rows.Text(i, kFolder),
+          rows.Text(i, kNewBase),      rows.Text(i, kNewTag),
           rows.Text(i, kNewExtension), rows.Text(i, kFacts),
-          rows.Text(i, kStatus),     rows.Text(i, kTooltip)};
+          rows.Text(i, kStatus),       rows.Text(i, kTooltip)};
 }
 
 void Expect(const Shown& got, const Shown& want) {
@@ -63,25 +63,24 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
   rows.Set(4, File("/v/e.avi", "e(1x1 XviD).avi"));
   ASSERT_EQ(rows.size(), 5u);
   const std::string facts = "640x480 XVID (XviD)";
-  Expect(Row(rows, 0),
-         {true, "", "a.avi", "/v/", "a", "(640x480 XviD)", ".avi", facts, "",
-          "/v/a.avi\na(640x480 XviD).avi\n" + facts});
+  Expect(Row(rows, 0), {true, "", "a.avi", "/v/", "a", "(640x480 XviD)", ".avi",
+                        facts, "", "/v/a.avi\na(640x480 XviD).avi\n" + facts});
   Expect(Row(rows, 1),
          {true, "", "<b&c>\\x01.mp4", "/v/", "<b&c>\\x01", "(640x480 XviD)",
           ".mp4", facts, "",
           "/v/&lt;b&amp;c&gt;\\x01.mp4\n&lt;b&amp;c&gt;\\x01(640x480 "
-          "XviD).mp4\n" + facts});
+          "XviD).mp4\n" +
+              facts});
   const std::string cannot_open =
       "Can't rename: cannot be opened; it may not be an AVI file";
-  Expect(Row(rows, 2), {false, "dialog-warning", "junk.avi", "/w/", "", "",
-                        "", "", cannot_open,
-                        "/w/junk.avi\nCan&apos;t " + cannot_open.substr(6)});
+  Expect(Row(rows, 2),
+         {false, "dialog-warning", "junk.avi", "/w/", "", "", "", "",
+          cannot_open, "/w/junk.avi\nCan&apos;t " + cannot_open.substr(6)});
   const std::string same = "Can't rename: another file would get the same name";
-  Expect(Row(rows, 3),
-         {false, "dialog-warning", "d.avi", "/v/", "d", "(640x480 XviD)",
-          ".avi", facts, same,
-          "/v/d.avi\nd(640x480 XviD).avi\n" + facts + "\nCan&apos;t " +
-              same.substr(6)});
+  Expect(Row(rows, 3), {false, "dialog-warning", "d.avi", "/v/", "d",
+                        "(640x480 XviD)", ".avi", facts, same,
+                        "/v/d.avi\nd(640x480 XviD).avi\n" + facts +
+                            "\nCan&apos;t " + same.substr(6)});
   EXPECT_EQ(rows.Text(4, kNewBase), "e(1x1 XviD).avi");
   EXPECT_EQ(rows.Text(4, kNewTag), "");
 }

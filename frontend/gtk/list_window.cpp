@@ -233,11 +233,11 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
   Pack(column, icon, false);
   gtk_tree_view_column_add_attribute(column, icon, "icon-name", kIcon);
   // The check box and the icon, or the title where that is wider.
-  AppendFixed(tree, column,
-              std::max(TextWidth(GTK_WIDGET(tree), title, true),
-                       2 * kIconSize + 12) +
-                  kPadding,
-              false);
+  AppendFixed(
+      tree, column,
+      std::max(TextWidth(GTK_WIDGET(tree), title, true), 2 * kIconSize + 12) +
+          kPadding,
+      false);
   return toggle;
 }
 
@@ -592,8 +592,7 @@ gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
              : FALSE;
 }
 
-gboolean GtkList::SelectAllKey(GtkWidget*, GdkEventKey* event,
-                               GtkList* list) {
+gboolean GtkList::SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list) {
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   if (!control || gdk_keyval_to_lower(event->keyval) != GDK_KEY_a) {
     return FALSE;
@@ -852,8 +851,7 @@ void GtkList::ShowReversalOutcome(std::size_t index,
     text = FillIn(Translate("Can't take back: %s"),
                   {ReversalProblemText(reversal, problem, {})});
   }
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE,
-                     kIcon,
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE, kIcon,
                      problem == ReversalProblem::kNone ? "" : "dialog-warning",
                      kStatus, text.c_str(), -1);
   Fit(details_, &details_width_, text, false, kPadding);

@@ -306,6 +306,47 @@ def test_chooser(check):
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
 
+def test_chooser_takes_files_and_folders_together(check):
+    w = folder_of("mixed", {"a.avi": "xvid", "b.avi": "xvid"})
+    folder_of("mixed/more", {"c.avi": "xvid"})
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
+    chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
+    # The list of the folder shown: a.avi and the folder more selected.
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pilot.pump()
+        tables = [t for t in pilot.descendants(chooser, cells=False)
+                  if t.get_role() in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE)
+                  and t.get_state_set().contains(Atspi.StateType.SHOWING)]
+        names = {}
+        for table in tables:
+            iface = table.get_table_iface()
+            for r in range(iface.get_n_rows()):
+                # The name's cell sits beside its icon's.
+                cell = iface.get_accessible_at(r, 0)
+                for part in [cell] + [cell.get_child_at_index(i) for i in
+                                      range(cell.get_child_count())]:
+                    names[part.get_name()] = (iface, r)
+        if {"a.avi", "more"} <= set(names) or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    check({"a.avi", "more"} <= set(names), f"chooser rows {list(names)}")
+    for name in ("a.avi", "more"):
+        iface, row = names[name]
+        iface.add_row_selection(row)
+    time.sleep(0.3)
+    opened = [b for b in pilot.descendants(chooser, cells=False)
+              if b.get_role() == Atspi.Role.PUSH_BUTTON
+              and b.get_name() == "Open"]
+    opened[0].get_action_iface().do_action(0)
+    window = Window(run, find_window(run))
+    window.wait_for("the list", listed)
+    check([r[2] for r in window.rows()] == ["a.avi", "c.avi"],
+          f"rows {window.rows()}")
+    window.click("Cancel")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
 def test_undo_button_takes_back_the_windows_own_batch(check):
     w = folder_of("undo-button", {"a.avi": "xvid", "b.avi": "xvid",
                                   "c.avi": "xvid"})
