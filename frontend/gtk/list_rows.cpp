@@ -97,6 +97,17 @@ std::string ListRows::TooltipText(const Row& row) const {
   return escaped;
 }
 
+std::string ListRows::FolderText(std::uint32_t folder,
+                                 ListColumn column) const {
+  if (column == kHead) return ForDisplay(folders_[folder]);
+  if (column != kTooltip) return {};
+  gchar* const markup =
+      g_markup_escape_text(ForDisplay(folders_[folder]).c_str(), -1);
+  std::string escaped(markup);
+  g_free(markup);
+  return escaped;
+}
+
 std::string ListRows::Text(std::size_t index, ListColumn column) const {
   const Row& row = rows_[index];
   switch (column) {
@@ -133,6 +144,8 @@ std::string ListRows::Text(std::size_t index, ListColumn column) const {
       return StatusText(row);
     case kTooltip:
       return TooltipText(row);
+    case kHead:
+    case kFile:
     case kChecked:
     case kCheckable:
     case kListColumns:

@@ -31,6 +31,8 @@ enum ListColumn {
   kFacts,    // frame size, FourCC and codec name
   kStatus,   // the reason the row can't be renamed, or what became of it
   kTooltip,  // markup: the whole path, new name, facts and status
+  kHead,     // a folder's head: the folder, shown once above its files
+  kFile,     // boolean: a file's row, not a folder's head
   kListColumns
 };
 
@@ -52,6 +54,11 @@ class ListRows {
   bool checkable(std::size_t index) const;
   // The text of a text column, ready to show.
   std::string Text(std::size_t index, ListColumn column) const;
+
+  // The row's folder, numbered from 0 in the order folders first came.
+  std::uint32_t folder(std::size_t index) const { return rows_[index].folder; }
+  // The text of a text column of the folder's head.
+  std::string FolderText(std::uint32_t folder, ListColumn column) const;
 
  private:
   enum class Outcome : std::uint8_t { kNone, kRenamed, kFailed };

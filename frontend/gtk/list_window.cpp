@@ -94,6 +94,7 @@ class GtkList : public BatchList, public ReversalList {
   void Fit(GtkTreeViewColumn* column, int* width, const std::string& text,
            bool bold, int extra);
   void FitRow(std::size_t index);
+  void AddRow(std::size_t index);
   void ShowDone(const std::string& summary);
   // The undo's rows, in a store of their own: an undo has few.
   bool ToggleReversal(GtkTreePath* path);
@@ -226,7 +227,7 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
   Pack(column, toggle, false);
   gtk_tree_view_column_set_attributes(column, toggle, "active", kChecked,
                                       "activatable", kCheckable, "sensitive",
-                                      kCheckable, nullptr);
+                                      kCheckable, "visible", kFile, nullptr);
   GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
   g_object_set(icon, "yalign", 0.0, nullptr);
   gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
@@ -250,6 +251,7 @@ GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, int base, int tag,
   GtkCellRenderer* const arrow = gtk_cell_renderer_text_new();
   g_object_set(arrow, "text", "→", "yalign", 0.0, nullptr);
   Pack(column, arrow, false);
+  gtk_tree_view_column_add_attribute(column, arrow, "visible", kFile);
   // Not expanding: the tag follows the base; a short base is not padded.
   TextCell(column, base, PANGO_ELLIPSIZE_END, false);
   if (tag >= 0) {
@@ -324,7 +326,11 @@ void GtkList::Build() {
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_HORIZONTAL);
   TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE, true);
+  // A folder's head: the end of its path tells it from its neighbours.
+  g_object_set(TextCell(name, kHead, PANGO_ELLIPSIZE_START, true), "weight",
+               PANGO_WEIGHT_BOLD, nullptr);
   AppendFixed(tree, name, 120, true);
+  gtk_tree_view_set_expander_column(tree, name);
   new_name_ = AppendNewNameColumn(tree, kNewBase, kNewTag, kNewExtension);
   details_ = AppendDetailsColumn(tree, kFacts, kStatus);
   gtk_tree_view_set_fixed_height_mode(tree, TRUE);
@@ -473,14 +479,31 @@ void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
   // Rows come in order; any skipped stays blank and flagged.
   while (rows_.size() < index) {
     rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
-    RowAdded(model_, rows_.size() - 1);
+    AddRow(rows_.size() - 1);
     ++flagged_;
   }
   const bool added = index == rows_.size();
   rows_.Set(index, file);
   FitRow(index);
-  added ? RowAdded(model_, index) : RowChanged(model_, index);
+  added ? AddRow(index) : RowChanged(model_, index);
   ++(checkable ? checkable_ : flagged_);
+}
+
+void GtkList::AddRow(std::size_t index) {
+  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  // A batch of one folder needs no heads; the second folder brings them.
+  if (rows_.folder(index) > 0 && !Grouped(model_)) {
+    gtk_tree_view_set_model(tree, nullptr);
+    GroupByFolder(model_);
+    gtk_tree_view_set_model(tree, model_);
+    gtk_tree_view_expand_all(tree);
+  }
+  if (const auto head = RowAdded(model_, index)) {
+    GtkTreePath* const path =
+        gtk_tree_path_new_from_indices(static_cast<gint>(*head), -1);
+    gtk_tree_view_expand_row(tree, path, FALSE);
+    gtk_tree_path_free(path);
+  }
 }
 
 void GtkList::Fit(GtkTreeViewColumn* column, int* width,
@@ -720,7 +743,7 @@ void GtkList::StartUndo(bool choose) {
   Build();
   GType types[kListColumns];
   std::fill(std::begin(types), std::end(types), G_TYPE_STRING);
-  types[kChecked] = types[kCheckable] = G_TYPE_BOOLEAN;
+  types[kChecked] = types[kCheckable] = types[kFile] = G_TYPE_BOOLEAN;
   undo_store_ = gtk_list_store_newv(kListColumns, types);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
   gtk_tree_view_set_model(tree, GTK_TREE_MODEL(undo_store_));
@@ -776,9 +799,9 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
   gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
   // Undo is what was asked: each rename that can be taken back starts
   // checked.
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kChecked, can, kCheckable,
-                     can, kIcon, can ? "" : "dialog-warning", kName,
-                     Shown(reversal.new_name).c_str(), kFolder,
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kFile, TRUE, kChecked,
+                     can, kCheckable, can, kIcon, can ? "" : "dialog-warning",
+                     kName, Shown(reversal.new_name).c_str(), kFolder,
                      Shown(reversal.folder).c_str(), kNewBase, old_name.c_str(),
                      kStatus, status.c_str(), kTooltip, tip, -1);
   g_free(tip);

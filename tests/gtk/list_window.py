@@ -67,12 +67,16 @@ class Window:
     def rows(self):
         """Each row as [checked, checkable, name, new name, details...]:
         the new name whole, as its parts read together; the details the
-        lines shown under the Details column."""
+        lines shown under the Details column. A folder's head as
+        ["folder", path]."""
         if self.table is None:
             return []
         rows = []
         for r in range(self.table.get_table_iface().get_n_rows()):
             check, name, new, details = self.cells(r)
+            if len(name) > 1 and name[1].get_name():
+                rows.append(["folder", name[1].get_name()])
+                continue
             toggle = check[0].get_state_set()
             rows.append([toggle.contains(Atspi.StateType.CHECKED),
                          toggle.contains(Atspi.StateType.SENSITIVE),
@@ -341,8 +345,9 @@ def test_chooser_takes_files_and_folders_together(check):
     opened[0].get_action_iface().do_action(0)
     window = Window(run, find_window(run))
     window.wait_for("the list", listed)
-    check([r[2] for r in window.rows()] == ["a.avi", "c.avi"],
-          f"rows {window.rows()}")
+    # Each folder once, as the head of its files.
+    check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()]
+          == [w + "/", "a.avi", w + "/more/", "c.avi"], f"rows {window.rows()}")
     window.click("Cancel")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
