@@ -77,10 +77,12 @@ std::string ListRows::StatusText(const Row& row) const {
     case Outcome::kNone:
       break;
   }
-  if (row.problem != RowProblem::kNone) {
-    return FillIn(Translate("Can't rename: %s"), {RowProblemText(row.problem)});
-  }
-  return {};
+  if (row.problem == RowProblem::kNone) return {};
+  // Beside a warning's icon and a check box that can't be checked, the
+  // reason alone says it, in less of a narrow screen.
+  std::string reason = RowProblemText(row.problem);
+  if (!reason.empty()) reason[0] = g_ascii_toupper(reason[0]);
+  return reason;
 }
 
 std::string ListRows::TooltipText(const Row& row) const {
@@ -89,8 +91,12 @@ std::string ListRows::TooltipText(const Row& row) const {
   if (row.problem != RowProblem::kCannotOpen) {
     text += "\n" + ForDisplay(NewName(row)) + "\n" + facts_[row.facts];
   }
-  const std::string status = StatusText(row);
-  if (!status.empty()) text += "\n" + status;
+  if (row.outcome != Outcome::kNone) {
+    text += "\n" + StatusText(row);
+  } else if (row.problem != RowProblem::kNone) {
+    text += "\n" + FillIn(Translate("Can't rename: %s"),
+                          {RowProblemText(row.problem)});
+  }
   gchar* const markup = g_markup_escape_text(text.c_str(), -1);
   std::string escaped(markup);
   g_free(markup);

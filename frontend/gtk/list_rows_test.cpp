@@ -71,16 +71,17 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
           "/v/&lt;b&amp;c&gt;\\x01.mp4\n&lt;b&amp;c&gt;\\x01(640x480 "
           "XviD).mp4\n" +
               facts});
-  const std::string cannot_open =
-      "Can't rename: cannot be opened; it may not be an AVI file";
+  // The reason alone beside the icon; the tooltip says what it stops.
   Expect(Row(rows, 2),
          {false, "dialog-warning", "junk.avi", "/w/", "", "", "", "",
-          cannot_open, "/w/junk.avi\nCan&apos;t " + cannot_open.substr(6)});
-  const std::string same = "Can't rename: another file would get the same name";
-  Expect(Row(rows, 3), {false, "dialog-warning", "d.avi", "/v/", "d",
-                        "(640x480 XviD)", ".avi", facts, same,
-                        "/v/d.avi\nd(640x480 XviD).avi\n" + facts +
-                            "\nCan&apos;t " + same.substr(6)});
+          "Cannot be opened; it may not be an AVI file",
+          "/w/junk.avi\nCan&apos;t rename: cannot be opened; it may not be an "
+          "AVI file"});
+  Expect(Row(rows, 3),
+         {false, "dialog-warning", "d.avi", "/v/", "d", "(640x480 XviD)",
+          ".avi", facts, "Another file would get the same name",
+          "/v/d.avi\nd(640x480 XviD).avi\n" + facts +
+              "\nCan&apos;t rename: another file would get the same name"});
   EXPECT_EQ(rows.Text(4, kNewBase), "e(1x1 XviD).avi");
   EXPECT_EQ(rows.Text(4, kNewTag), "");
 }

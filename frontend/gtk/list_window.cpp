@@ -14,6 +14,7 @@
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/list_rows.h"
+#include "frontend/gtk/new_name_cell.h"
 #include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
@@ -115,12 +116,12 @@ class GtkList : public BatchList, public ReversalList {
   GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
+  GtkTreeViewColumn* name_ = nullptr;
   GtkTreeViewColumn* new_name_ = nullptr;
-  GtkTreeViewColumn* details_ = nullptr;
   // The widths the tags and details need, from the texts seen so far.
   std::unordered_set<std::string> measured_;
-  int tag_width_ = 0;
-  int details_width_ = 0;
+  int name_width_ = 0;
+  int new_name_width_ = 0;
   GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
   std::vector<GtkTreeIter> undo_rows_;
   std::size_t checked_ = 0;
@@ -242,36 +243,48 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
   return toggle;
 }
 
-// "name → new name": only the base of the new name gives way to a narrow
-// column; its tag, the one thing to check, stays whole and bold.
-GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, int base, int tag,
-                                       int extension) {
+// The file's name above its facts; a folder's head in its place on the
+// head's row.
+GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
   GtkTreeViewColumn* const column =
-      NewColumn(Translate("New name"), GTK_ORIENTATION_HORIZONTAL);
-  GtkCellRenderer* const arrow = gtk_cell_renderer_text_new();
-  g_object_set(arrow, "text", "→", "yalign", 0.0, nullptr);
-  Pack(column, arrow, false);
-  gtk_tree_view_column_add_attribute(column, arrow, "visible", kFile);
-  // Not expanding: the tag follows the base; a short base is not padded.
-  TextCell(column, base, PANGO_ELLIPSIZE_END, false);
-  if (tag >= 0) {
-    GtkCellRenderer* const bold =
-        TextCell(column, tag, PANGO_ELLIPSIZE_NONE, false);
-    g_object_set(bold, "weight", PANGO_WEIGHT_BOLD, "xpad", 0, nullptr);
-    g_object_set(TextCell(column, extension, PANGO_ELLIPSIZE_NONE, false),
-                 "xpad", 0, nullptr);
+      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
+  if (facts) {
+    // The end of a folder's path tells it from its neighbours.
+    GtkCellRenderer* const head =
+        TextCell(column, kHead, PANGO_ELLIPSIZE_START, false);
+    g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
+    gtk_tree_view_column_set_cell_data_func(
+        column, head,
+        [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+           GtkTreeIter* iter, gpointer) {
+          gboolean file = FALSE;
+          gtk_tree_model_get(model, iter, kFile, &file, -1);
+          g_object_set(cell, "visible", !file, nullptr);
+        },
+        nullptr, nullptr);
   }
-  return AppendFixed(tree, column, 160, true);
+  gtk_tree_view_column_add_attribute(
+      column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE, false), "visible",
+      kFile);
+  if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE, false);
+  AppendFixed(tree, column, 120, true);
+  gtk_tree_view_set_expander_column(tree, column);
+  return column;
 }
 
-// The facts above, the reason or outcome below, each whole.
-GtkTreeViewColumn* AppendDetailsColumn(GtkTreeView* tree, int facts,
-                                       int status) {
-  GtkTreeViewColumn* const column =
-      NewColumn(Translate("Details"), GTK_ORIENTATION_VERTICAL);
-  if (facts >= 0) TextCell(column, facts, PANGO_ELLIPSIZE_NONE, false);
-  TextCell(column, status, PANGO_ELLIPSIZE_NONE, false);
-  return AppendFixed(tree, column, 120, false);
+// "→ new name" above the reason it can't be, or what became of it.
+GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                       int base, int tag, int extension) {
+  GtkTreeViewColumn* const column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
+  GtkCellRenderer* const name = NewNameCell();
+  Pack(column, name, false);
+  gtk_tree_view_column_add_attribute(column, name, "base", base);
+  if (tag >= 0) {
+    gtk_tree_view_column_add_attribute(column, name, "tag", tag);
+    gtk_tree_view_column_add_attribute(column, name, "extension", extension);
+  }
+  TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE, false);
+  return AppendFixed(tree, column, 160, true);
 }
 
 // The monitor's work area that the window will appear in.
@@ -323,22 +336,17 @@ void GtkList::Build() {
                       Translate("Video files"));
   g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
                    G_CALLBACK(Toggled), this);
-  GtkTreeViewColumn* const name =
-      NewColumn(Translate("Name"), GTK_ORIENTATION_HORIZONTAL);
-  TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE, true);
-  // A folder's head: the end of its path tells it from its neighbours.
-  g_object_set(TextCell(name, kHead, PANGO_ELLIPSIZE_START, true), "weight",
-               PANGO_WEIGHT_BOLD, nullptr);
-  AppendFixed(tree, name, 120, true);
-  gtk_tree_view_set_expander_column(tree, name);
-  new_name_ = AppendNewNameColumn(tree, kNewBase, kNewTag, kNewExtension);
-  details_ = AppendDetailsColumn(tree, kFacts, kStatus);
+  name_ = AppendNameColumn(tree, true);
+  new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
+                                  kNewTag, kNewExtension);
   gtk_tree_view_set_fixed_height_mode(tree, TRUE);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
   gtk_tree_view_set_enable_search(tree, FALSE);
   scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
+  // The columns give way down to what must show whole; past that, the
+  // window is as wide as they are, never scrolled sideways.
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_),
-                                 GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+                                 GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller_),
                                       GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(scroller_), tree_);
@@ -518,11 +526,11 @@ void GtkList::Fit(GtkTreeViewColumn* column, int* width,
 }
 
 void GtkList::FitRow(std::size_t index) {
-  Fit(new_name_, &tag_width_,
+  Fit(new_name_, &new_name_width_,
       rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension), true,
       kBeside);
-  Fit(details_, &details_width_, rows_.Text(index, kFacts), false, kPadding);
-  Fit(details_, &details_width_, rows_.Text(index, kStatus), false, kPadding);
+  Fit(new_name_, &new_name_width_, rows_.Text(index, kStatus), false, kPadding);
+  Fit(name_, &name_width_, rows_.Text(index, kFacts), false, kPadding);
 }
 
 void SetLabel(GtkWidget* widget, const std::string& text) {
@@ -754,16 +762,12 @@ void GtkList::StartUndo(bool choose) {
     gtk_tree_view_remove_column(tree, column);
   }
   measured_.clear();
-  tag_width_ = details_width_ = 0;
+  name_width_ = new_name_width_ = 0;
   g_signal_connect(AppendCheckColumn(tree, Translate("Undo")), "toggled",
                    G_CALLBACK(Toggled), this);
-  GtkTreeViewColumn* const name =
-      NewColumn(Translate("Name"), GTK_ORIENTATION_HORIZONTAL);
-  TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE, true);
-  AppendFixed(tree, name, 120, true);
-  new_name_ = AppendNewNameColumn(tree, kNewBase, -1, -1);
-  gtk_tree_view_column_set_title(new_name_, Translate("Old name"));
-  details_ = AppendDetailsColumn(tree, -1, kStatus);
+  name_ = AppendNameColumn(tree, false);
+  new_name_ =
+      AppendNewNameColumn(tree, Translate("Old name"), kNewBase, -1, -1);
   gtk_label_set_text(GTK_LABEL(secondary_), "");
   if (choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
@@ -805,7 +809,7 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
                      Shown(reversal.folder).c_str(), kNewBase, old_name.c_str(),
                      kStatus, status.c_str(), kTooltip, tip, -1);
   g_free(tip);
-  Fit(details_, &details_width_, status, false, kPadding);
+  Fit(new_name_, &new_name_width_, status, false, kPadding);
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
   UpdateCounts();
@@ -877,7 +881,7 @@ void GtkList::ShowReversalOutcome(std::size_t index,
   gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE, kIcon,
                      problem == ReversalProblem::kNone ? "" : "dialog-warning",
                      kStatus, text.c_str(), -1);
-  Fit(details_, &details_width_, text, false, kPadding);
+  Fit(new_name_, &new_name_width_, text, false, kPadding);
   Redraw(false);
 }
 

@@ -65,24 +65,24 @@ class Window:
         return cells
 
     def rows(self):
-        """Each row as [checked, checkable, name, new name, details...]:
-        the new name whole, as its parts read together; the details the
-        lines shown under the Details column. A folder's head as
-        ["folder", path]."""
+        """Each row as [checked, checkable, name, new name, facts, status]
+        (no facts in an undo's list). A folder's head as ["folder", path].
+        """
         if self.table is None:
             return []
         rows = []
         for r in range(self.table.get_table_iface().get_n_rows()):
-            check, name, new, details = self.cells(r)
-            if len(name) > 1 and name[1].get_name():
-                rows.append(["folder", name[1].get_name()])
+            check, name, new = self.cells(r)
+            if len(name) == 3 and name[0].get_name():
+                rows.append(["folder", name[0].get_name()])
                 continue
             toggle = check[0].get_state_set()
             rows.append([toggle.contains(Atspi.StateType.CHECKED),
                          toggle.contains(Atspi.StateType.SENSITIVE),
-                         name[0].get_name(),
-                         "".join(c.get_name() for c in new[1:])]
-                        + [c.get_name() for c in details])
+                         name[-2 if len(name) == 3 else 0].get_name(),
+                         new[0].get_name()]
+                        + [c.get_name() for c in name[2:]]
+                        + [new[1].get_name()])
         return rows
 
     def toggle(self, row):
@@ -179,15 +179,15 @@ def test_rows_facts_and_flagged_rows(check):
     window.wait_for("the list", listed)
     # Each row whole: name, new name, facts, and the reason a flagged row
     # can't be renamed, in a check box that can't be checked.
-    check(window.columns() == ["Rename", "Name", "New name", "Details"],
+    check(window.columns() == ["Rename", "Name", "New name"],
           f"columns {window.columns()}")
     check(window.rows() == [
         [False, True, "a.avi", f"a{TAG}.avi", FACTS, ""],
         [False, False, f"b{TAG}.avi", "", FACTS,
-         "Can't rename: the name already ends with this tag"],
+         "The name already ends with this tag"],
         [False, True, "c.avi", f"c{TAG}.avi", FACTS, ""],
         [False, False, "junk.avi", "", "",
-         "Can't rename: cannot be opened; it may not be an AVI file"]],
+         "Cannot be opened; it may not be an AVI file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
           f"labels {window.labels}")
@@ -399,7 +399,7 @@ def test_undo_lists_the_last_batch_checked(check):
     window.wait_for("the undo's list", lambda w: any(
         label.startswith("Check the renames") for label in w.labels))
     # Columns of its own: no facts to show.
-    check(window.columns() == ["Undo", "Name", "Old name", "Details"],
+    check(window.columns() == ["Undo", "Name", "Old name"],
           f"columns {window.columns()}")
     check(window.rows() == [
         [True, True, f"b{TAG}.avi", "b.avi", ""],
