@@ -121,6 +121,7 @@ class GtkList : public BatchList, public ReversalList {
   // The widths the tags and details need, from the texts seen so far.
   std::unordered_set<std::string> measured_;
   int name_width_ = 0;
+  int indent_ = 0;  // of a file's row under its folder's head
   int new_name_width_ = 0;
   GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
   std::vector<GtkTreeIter> undo_rows_;
@@ -337,6 +338,9 @@ void GtkList::Build() {
   g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
                    G_CALLBACK(Toggled), this);
   name_ = AppendNameColumn(tree, true);
+  int expander = 0;
+  gtk_widget_style_get(tree_, "expander-size", &expander, nullptr);
+  indent_ = 2 * expander;
   new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
                                   kNewTag, kNewExtension);
   gtk_tree_view_set_fixed_height_mode(tree, TRUE);
@@ -530,7 +534,8 @@ void GtkList::FitRow(std::size_t index) {
       rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension), true,
       kBeside);
   Fit(new_name_, &new_name_width_, rows_.Text(index, kStatus), false, kPadding);
-  Fit(name_, &name_width_, rows_.Text(index, kFacts), false, kPadding);
+  Fit(name_, &name_width_, rows_.Text(index, kFacts), false,
+      kPadding + indent_);
 }
 
 void SetLabel(GtkWidget* widget, const std::string& text) {

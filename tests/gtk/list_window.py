@@ -259,6 +259,21 @@ def test_keys(check):
     check("c.avi" in os.listdir(w), "Escape renamed")
 
 
+def test_ctrl_a_as_the_window_appears_checks_the_rows(check):
+    # Ctrl+A answers nothing, so the guard against keys meant for another
+    # window lets it through; before the rows are in, it waits for them.
+    w = folder_of("early-ctrl-a", {"a.avi": "xvid", f"b{TAG}.avi": "xvid",
+                                   "c.avi": "xvid"})
+    run, window = start([w])
+    subprocess.run(["xdotool", "windowfocus", "--sync", run._x_window(),
+                    "key", "ctrl+a"], check=True, timeout=30)
+    window.wait_for("all checked", lambda w: "Rename 2 Files" in w.buttons)
+    check([r[0] for r in window.rows()] == [True, False, True],
+          f"after an early Ctrl+A {window.rows()}")
+    window.click("Cancel")
+    ended(run)
+
+
 def test_long_and_odd_names_keep_the_window_size(check):
     long_name = "x" * 200 + ".avi"
     widths = []
