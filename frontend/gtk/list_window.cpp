@@ -185,18 +185,18 @@ GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
   return column;
 }
 
-void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell, bool expand) {
+void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
   gtk_cell_area_box_pack_start(
       GTK_CELL_AREA_BOX(gtk_cell_layout_get_area(GTK_CELL_LAYOUT(column))),
-      cell, expand, FALSE, FALSE);
+      cell, FALSE, FALSE, FALSE);
 }
 
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize, bool expand) {
+                          PangoEllipsizeMode ellipsize) {
   GtkCellRenderer* const cell = gtk_cell_renderer_text_new();
-  // Every text starts on the row's first line, where the details start.
+  // Level with the check box, at the top of the row.
   g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
-  Pack(column, cell, expand);
+  Pack(column, cell);
   gtk_tree_view_column_add_attribute(column, cell, "text", model_column);
   return cell;
 }
@@ -226,14 +226,14 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
       NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
   GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
   g_object_set(toggle, "yalign", 0.0, nullptr);
-  Pack(column, toggle, false);
+  Pack(column, toggle);
   gtk_tree_view_column_set_attributes(column, toggle, "active", kChecked,
                                       "activatable", kCheckable, "sensitive",
                                       kCheckable, "visible", kFile, nullptr);
   GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
   g_object_set(icon, "yalign", 0.0, nullptr);
   gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
-  Pack(column, icon, false);
+  Pack(column, icon);
   gtk_tree_view_column_add_attribute(column, icon, "icon-name", kIcon);
   // The check box and the icon, or the title where that is wider.
   AppendFixed(
@@ -252,7 +252,7 @@ GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
   if (facts) {
     // The end of a folder's path tells it from its neighbours.
     GtkCellRenderer* const head =
-        TextCell(column, kHead, PANGO_ELLIPSIZE_START, false);
+        TextCell(column, kHead, PANGO_ELLIPSIZE_START);
     g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
     gtk_tree_view_column_set_cell_data_func(
         column, head,
@@ -265,9 +265,9 @@ GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
         nullptr, nullptr);
   }
   gtk_tree_view_column_add_attribute(
-      column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE, false), "visible",
+      column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE), "visible",
       kFile);
-  if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE, false);
+  if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE);
   AppendFixed(tree, column, 120, true);
   gtk_tree_view_set_expander_column(tree, column);
   return column;
@@ -278,13 +278,13 @@ GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
                                        int base, int tag, int extension) {
   GtkTreeViewColumn* const column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
   GtkCellRenderer* const name = NewNameCell();
-  Pack(column, name, false);
+  Pack(column, name);
   gtk_tree_view_column_add_attribute(column, name, "base", base);
   if (tag >= 0) {
     gtk_tree_view_column_add_attribute(column, name, "tag", tag);
     gtk_tree_view_column_add_attribute(column, name, "extension", extension);
   }
-  TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE, false);
+  TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE);
   return AppendFixed(tree, column, 160, true);
 }
 
