@@ -457,6 +457,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
   gtk_widget_hide(scroller_);
   // A message, sized as a message box is, not a list without rows.
   gtk_label_set_max_width_chars(GTK_LABEL(primary_), 60);
+  gtk_window_set_default_size(GTK_WINDOW(window_), -1, -1);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
   gtk_window_resize(GTK_WINDOW(window_), 1, 1);
   gtk_widget_hide(select_all_);

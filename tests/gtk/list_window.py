@@ -301,6 +301,12 @@ def test_nothing_found(check):
     window.wait_for("the message", lambda w: "Close" in w.buttons)
     check(f"No video files were found in {w}" in window.labels,
           f"labels {window.labels}")
+    # A message, not a list without rows in a window sized for one.
+    check(window.table is None or not window.table.get_state_set().contains(
+        Atspi.StateType.SHOWING), "an empty list shown")
+    extents = window.accessible.get_extents(Atspi.CoordType.SCREEN)
+    check(extents.width < 700 and extents.height < 300,
+          f"a window {extents.width}x{extents.height} for one line")
     window.click("Close")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
