@@ -1,7 +1,7 @@
 // The whole batch in one window: a row per file with its facts and new name
-// or the reason it can't be renamed, check boxes for the files to rename,
-// then each row's outcome. The batch runs on this thread; the window is
-// served between files.
+// or the reason it can't be renamed, grouped by folder, check boxes for the
+// files to rename, then each row's outcome; files dropped on it join the
+// batch. The batch runs on this thread; the window is served between files.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -52,6 +52,7 @@ class GtkList : public BatchList, public ReversalList {
   void NothingFound(const std::vector<std::string>& searched) override;
   bool Show(std::size_t index, const ListedFile& file) override;
   std::vector<std::size_t> Choose() override;
+  std::vector<std::string> TakeDropped() override;
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
   void Finish(const BatchSummary& summary) override;
   ReversalList* FinishOfferingUndo(const BatchSummary& summary) override;
@@ -77,6 +78,8 @@ class GtkList : public BatchList, public ReversalList {
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
+  static void Dropped(GtkWidget*, GdkDragContext*, gint, gint,
+                      GtkSelectionData* data, guint, guint, GtkList* list);
 
   void Toggle(GtkTreePath* path);
   void SelectAll();
@@ -133,7 +136,8 @@ class GtkList : public BatchList, public ReversalList {
   bool answered_ = false;
   bool rename_chosen_ = false;
   bool undo_chosen_ = false;
-  bool select_all_asked_ = false;  // before there was anything to check
+  bool select_all_asked_ = false;     // before there was anything to check
+  std::vector<std::string> dropped_;  // for the batch to search and add
   std::chrono::steady_clock::time_point next_draw_{};
 };
 
@@ -406,6 +410,10 @@ void GtkList::Build() {
   IgnoreEarlyKeys(window_);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(KeyPressed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(Closing), this);
+  // Files and folders dropped from a file manager join the batch.
+  gtk_drag_dest_set(window_, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_uri_targets(window_);
+  g_signal_connect(window_, "drag-data-received", G_CALLBACK(Dropped), this);
 
   gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
   gtk_widget_show_all(window_);
@@ -682,8 +690,42 @@ bool GtkList::LetChoose(const std::string& heading) {
   GtkTreePath* const first = gtk_tree_path_new_first();
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
+  // Files dropped meanwhile are searched first; the choice is asked again.
+  if (!dropped_.empty()) return false;
   WaitForAnswer();
   return rename_chosen_;
+}
+
+void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
+                      GtkSelectionData* data, guint, guint, GtkList* list) {
+  // Nothing joins a batch being renamed, done, or taken back.
+  if (list->undo_store_ != nullptr || list->stage_ == Stage::kRenaming ||
+      list->stage_ == Stage::kDone) {
+    return;
+  }
+  gchar** const uris = gtk_selection_data_get_uris(data);
+  if (uris == nullptr) return;
+  for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    if (gchar* const path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      list->dropped_.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  if (list->dropped_.empty() || list->stage_ != Stage::kChoosing) return;
+  list->rename_chosen_ = false;
+  list->answered_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+std::vector<std::string> GtkList::TakeDropped() {
+  if (dropped_.empty()) return {};
+  stage_ = Stage::kSearching;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  UpdateCounts();
+  std::vector<std::string> dropped;
+  dropped.swap(dropped_);
+  return dropped;
 }
 
 void GtkList::StartWork(const std::string& heading) {

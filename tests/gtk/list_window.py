@@ -9,8 +9,11 @@ import subprocess
 import sys
 import time
 
-import pilot
-from gi.repository import Atspi
+import gi
+
+gi.require_version("Gtk", "3.0")
+import pilot  # noqa: E402
+from gi.repository import Atspi, Gdk, GLib, Gtk  # noqa: E402
 
 BUILD, WORK = (os.path.abspath(p) for p in sys.argv[1:3])
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -270,6 +273,72 @@ def test_ctrl_a_as_the_window_appears_checks_the_rows(check):
     window.wait_for("all checked", lambda w: "Rename 2 Files" in w.buttons)
     check([r[0] for r in window.rows()] == [True, False, True],
           f"after an early Ctrl+A {window.rows()}")
+    window.click("Cancel")
+    ended(run)
+
+
+def drag_onto(window, paths):
+    """Drags paths, as a file manager offers them (text/uri-list), from a
+    window of this process onto the middle of window, by the pointer."""
+    source = Gtk.Window(title="drag source")
+    box = Gtk.EventBox()
+    box.add(Gtk.Label(label="files"))
+    source.add(box)
+    source.set_default_size(120, 80)
+    # Above the list, where the pointer can take it up.
+    source.set_keep_above(True)
+    source.move(0, 0)
+    box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [],
+                        Gdk.DragAction.COPY)
+    box.drag_source_add_uri_targets()
+    box.connect("drag-data-get", lambda w, context, data, info, time:
+                data.set_uris([GLib.filename_to_uri(p) for p in paths]))
+    source.show_all()
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + TIMEOUT
+    while not box.get_mapped() and time.monotonic() < deadline:
+        context.iteration(False)
+    time.sleep(0.5)
+    while context.pending():
+        context.iteration(False)
+    _, x, y = box.get_window().get_origin()
+    e = window.accessible.get_extents(Atspi.CoordType.SCREEN)
+    to = (e.x + e.width // 2, e.y + e.height // 2)
+    drag = subprocess.Popen(
+        ["xdotool", "mousemove", "--sync", str(x + 20), str(y + 20),
+         "mousedown", "1", "sleep", "0.3",
+         "mousemove", "--sync", str(x + 40), str(y + 40), "sleep", "0.3",
+         "mousemove", "--sync", str(to[0]), str(to[1]), "sleep", "0.3",
+         "mousemove", "--sync", str(to[0] + 5), str(to[1] + 5), "sleep", "0.5",
+         "mouseup", "1", "sleep", "0.5"])
+    # The source answers the drop from this process's main loop.
+    while drag.poll() is None:
+        context.iteration(False)
+        time.sleep(0.01)
+    for _ in range(50):
+        context.iteration(False)
+        time.sleep(0.01)
+    source.destroy()
+
+
+def test_a_drop_adds_files_and_folders(check):
+    w = folder_of("drop", {"a.avi": "xvid"})
+    more = folder_of("drop-more", {"b.avi": "xvid", "c.avi": "xvid"})
+    other = folder_of("drop-other", {"d.avi": "xvid"})
+    run, window = start([w])
+    window.wait_for("the list", listed)
+    window.toggle(0)
+    window.wait_for("one checked", lambda w: "Rename 1 File" in w.buttons)
+    # A folder, a file, and a file already listed: each file once, the
+    # folder searched, the check kept.
+    drag_onto(window, [more, os.path.join(other, "d.avi"),
+                       os.path.join(w, "a.avi")])
+    window.wait_for("the dropped rows", lambda w: listed(w) and len(
+        [r for r in w.rows() if r[0] != "folder"]) == 4)
+    check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()] ==
+          [w + "/", "a.avi", more + "/", "b.avi", "c.avi", other + "/",
+           "d.avi"], f"rows {window.rows()}")
+    check("Rename 1 File" in window.buttons, f"buttons {window.buttons}")
     window.click("Cancel")
     ended(run)
 
