@@ -71,6 +71,10 @@ def environment(language):
     })
     if MANAGER == "pcmanfm":
         env["GTK_MODULES"] = "gail:atk-bridge"
+    else:
+        # GTK 4 would draw with OpenGL, here in software, and a loaded machine
+        # then takes minutes for a frame: Cairo draws at once.
+        env["GSK_RENDERER"] = "cairo"
     if language == "ja":
         env.update(LANGUAGE="ja", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
     else:
