@@ -40,6 +40,11 @@ start_xvfb "${screen}x24" "$session/xvfb.log" -noreset
 unset WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$session/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The bus looks here first: the desktop's file indexer, which Nautilus asks
+# for, fails at once instead of indexing the session's home and outliving it.
+mkdir -p "$XDG_RUNTIME_DIR/dbus-1/services"
+printf '[D-BUS Service]\nName=%s\nExec=/bin/false\n' org.freedesktop.Tracker3.Miner.Files \
+  >"$XDG_RUNTIME_DIR/dbus-1/services/org.freedesktop.Tracker3.Miner.Files.service"
 
 if $wm; then
   openbox --sm-disable >"$session/wm.log" 2>&1 &
