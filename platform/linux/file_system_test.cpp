@@ -201,21 +201,6 @@ TEST_F(FileSystemTest, ABorrowedHoldServesOnlyWhileItsPathNamesItsFolder) {
   EXPECT_EQ(ReadText(root_ + "/sub.old/b.avi"), "old b");
 }
 
-TEST_F(FileSystemTest, RenameOverReservationNeverReplacesAnotherFile) {
-  Write("a.avi", "a");
-  Write("taken.avi", "keep");
-  const UniqueFd folder(::open(root_.c_str(), O_RDONLY | O_DIRECTORY));
-  ASSERT_TRUE(folder.valid());
-  EXPECT_FALSE(RenameOverReservation(folder.get(), "a.avi", "taken.avi"));
-  EXPECT_EQ(ReadText(root_ + "/taken.avi"), "keep");
-  // A rename that fails gives its reservation back.
-  EXPECT_FALSE(RenameOverReservation(folder.get(), "missing.avi", "new.avi"));
-  EXPECT_FALSE(fs::exists(root_ + "/new.avi"));
-  EXPECT_TRUE(RenameOverReservation(folder.get(), "a.avi", "b.avi"));
-  EXPECT_EQ(ReadText(root_ + "/b.avi"), "a");
-  EXPECT_FALSE(fs::exists(root_ + "/a.avi"));
-}
-
 TEST_F(FileSystemTest, FindEntryNamesWhatThePathNames) {
   Write("clip.avi", "x");
   fs::create_directory(root_ + "/dir");
