@@ -127,7 +127,13 @@ UniqueFd OpenRegularFile(const std::string& path) {
 }
 
 ErrorOr<PinnedFile> PinnedFile::Pin(const std::string& path) {
-  return PinBeside(path, nullptr);
+  // Pinned by its path alone (as an undo pins what a batch renamed), a link
+  // is not taken for the file it leads to, even the very file recorded.
+  ErrorOr<PinnedFile> pinned = PinBeside(path, nullptr);
+  if (pinned && pinned->impl().link_inode != 0) {
+    return std::errc::invalid_argument;
+  }
+  return pinned;
 }
 
 ErrorOr<PinnedFile> PinBeside(const std::string& path,

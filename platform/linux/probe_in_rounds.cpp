@@ -149,7 +149,7 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // files, probed again alone now that the run's own are closed: a file that
 // can be read is never reported for the number of others.
 void ProbeAlone(ProbedInRound& out, const NewNameOf& new_name_of) {
-  ErrorOr<PinnedFile> pinned = PinnedFile::Pin(out.path);
+  ErrorOr<PinnedFile> pinned = PinBeside(out.path, nullptr);
   if (!pinned) {
     out.facts = pinned.error();
     return;
