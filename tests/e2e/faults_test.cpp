@@ -339,6 +339,13 @@ TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
        },
        {"d/a.avi/inside.txt", "out/a.avi"},
        true},
+      {"a link to it put in its place",
+       [](const Sandbox& box) {
+         fs::rename(box.work() + "/d/a.avi", box.work() + "/d/kept.avi");
+         fs::create_symlink("kept.avi", box.work() + "/d/a.avi");
+       },
+       {"d/a.avi", "d/kept.avi", "out/a.avi"},
+       true},
       {"the dropped folder swapped for a link",
        [](const Sandbox& box) {
          fs::rename(box.work() + "/d", box.work() + "/moved");
@@ -399,6 +406,88 @@ TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
+}
+
+// Under a tight limit of open files, a batch listed whole over many
+// folders still reads and renames every file.
+TEST(Faults, AListedBatchOverMoreFoldersThanOpenFilesReadsThemAll) {
+  Sandbox box;
+  constexpr int kFolders = 80;
+  Files expected;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "f" + std::to_string(100 + i);
+    box.CopyFixture("xvid_64x48.avi", folder + "/a.avi");
+    expected.push_back(folder + "/a" + kXvid);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (const char* way : {"-n", "-y"}) {
+    SCOPED_TRACE(way);
+    Live live(
+        {"/usr/bin/prlimit", "--nofile=64", box.program(), way, box.work()},
+        box.work(), {}, true);
+    EXPECT_EQ(live.Finish(), 0) << live.output;
+    EXPECT_EQ(Count(live.output, "a" + kXvid + "\n"),
+              static_cast<std::size_t>(kFolders))
+        << live.output;
+  }
+  EXPECT_EQ(box.Files(), expected);
+}
+
+// A link whose way leads through one of /proc's own (what a process holds:
+// its current folder, its root) is not followed in a search: it leads out of
+// the folder named.
+TEST(Faults, ASearchNeverLeavesTheNamedFolderThroughProcsLinks) {
+  for (const bool through_root : {false, true}) {
+    SCOPED_TRACE(through_root);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "outside.avi");
+    box.CopyFixture("xvid_64x48.avi", "named/inside.avi");
+    box.MakeFolder("named/real");
+    fs::create_directory_symlink("real", box.work() + "/named/plain");
+    fs::create_directory_symlink(
+        through_root ? "/proc/self/root" + box.work() : "/proc/self/cwd",
+        box.work() + "/named/here");
+    const RunResult run = box.Run({"-y", "named"});
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.error;
+    EXPECT_EQ(box.Files(), (Files{"named/here", "named/inside" + kXvid,
+                                  "named/plain", "outside.avi"}));
+  }
+}
+
+// A folder that may be searched but not listed (mode 0311) still lets the
+// file named in it be read and renamed.
+TEST(Faults, AFileNamedInAFolderThatCannotBeListedIsRenamed) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "locked/a.avi");
+  fs::permissions(box.work() + "/locked",
+                  fs::perms::owner_write | fs::perms::owner_exec |
+                      fs::perms::group_exec | fs::perms::others_exec);
+  const Confinement confinement{true, {}};
+  if (!ConfinementHolds(box.work(), confinement, {"/bin/ls", "locked"})) {
+    GTEST_SKIP() << "no way here to make a folder unlistable to the program";
+  }
+  const Outcome run = RunConfined(box, {"locked/a.avi"}, "y\n", confinement);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  fs::permissions(box.work() + "/locked", fs::perms::owner_all);
+  EXPECT_EQ(box.Files(), (Files{"locked/a" + kXvid}));
+}
+
+// Input that never holds an answer (endless bytes without a line end, or
+// endless wrong answers) ends like the end of input: every box fails as No.
+TEST(Faults, InputWithoutEndOrAnswerEndsTheRun) {
+  for (const char* input :
+       {"exec \"$0\" \"$1\" </dev/zero", "yes x | exec \"$0\" \"$1\""}) {
+    SCOPED_TRACE(input);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    box.CopyFixture("xvid_64x48.avi", "b.avi");
+    Live live({"/bin/sh", "-c", input, box.program(), box.work()}, box.work());
+    const int code = live.Finish();
+    ASSERT_NE(code, -2) << "hung";
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(live.output.find("Kadotag (2/2)"), std::string::npos);
+    EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi"}));
+  }
 }
 
 TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
@@ -859,6 +948,18 @@ TEST(Faults, ABatchEndedBySignalLeavesAJournalThatUndoTakesBack) {
     EXPECT_EQ(Count(undo.output, kQuestionPrompt), 1u) << undo.output;
     EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
   }
+}
+
+TEST(Faults, UndoNeverTakesALinkForTheFileItLeadsTo) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"-y", "a.avi"}).exit_code, 0);
+  fs::rename(box.work() + "/a" + kXvid, box.work() + "/kept.avi");
+  fs::create_symlink("kept.avi", box.work() + "/a" + kXvid);
+  const RunResult undo = box.Run({"--undo", "-y"});
+  EXPECT_NE(undo.exit_code, 0) << undo.output;
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "kept.avi"}));
+  EXPECT_TRUE(fs::is_symlink(box.work() + "/a" + kXvid));
 }
 
 TEST(Faults, AReadOnlyStateFolderIsToldOnceAndTheBatchGoesOnWhenAskedTo) {
