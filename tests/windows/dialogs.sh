@@ -6,7 +6,8 @@
 # Usage: tests/windows/dialogs.sh BUILD WORK
 #   BUILD: a Windows build folder (kadotag.exe, tests/windows/kadotag_pilot.exe)
 #   WORK:  an empty scratch folder
-# The caller sets WINEPREFIX, DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
+# The caller sets WINEPREFIX (its session held: see the pilot's hold),
+# DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
 # (ANSI code page 932) for the Japanese cases, anything else for the rest
 # (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain, or one case_ function), and WINE to the loader of
 # the build (wine64 by default, wine for the i686 build).

@@ -363,10 +363,11 @@ int ShortPath(const char* path) {
 // Holds the prefix's session for a whole run of tests. Wine starts the
 // desktop's process for the first program that needs it and waits ten
 // seconds at most; a program that waited longer gets no windows at all, so
-// its boxes answer at once, unseen. That happens whenever a session starts
-// cold on a busy machine: and without a holder, every case starts one, as
-// wine ends a session a few seconds after its last program. So the desktop
-// is started here, waited for as long as it takes, and kept.
+// its boxes answer at once, unseen. A session that starts cold on a busy
+// machine, its programs emulated, can take that long; and without a holder
+// every case starts one, as wine ends a session seconds after its last
+// program. So the desktop is started here, waited for as long as it takes,
+// and kept.
 int Hold() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
