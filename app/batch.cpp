@@ -50,8 +50,9 @@ std::vector<std::string> CodecTablePlaces(const PathSyntax& syntax) {
 // The first place that holds anything, else the last: one that holds
 // something unreadable is an error, not a reason to look further.
 const std::string& CodecTableInUse(const std::vector<std::string>& places) {
-  for (const std::string& place : places) {
-    if (platform::Attributes(place)) return place;
+  // The last is taken unlooked-at: a lone place costs the system no call.
+  for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+    if (platform::Attributes(places[i])) return places[i];
   }
   return places.back();
 }
@@ -181,10 +182,11 @@ Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
         plan.rows()[index].problem != RowProblem::kNone) {
       continue;
     }
-    if (!MayRenameWithJournal(journal, front_end)) break;
-    const RenameOutcome outcome = plan.Rename(index, journal);
-    ++(outcome.renamed ? summary.renamed : summary.failed);
-    list.ShowOutcome(index, outcome);
+    const std::optional<RenameOutcome> outcome =
+        plan.Rename(index, journal, front_end);
+    if (!outcome) break;
+    ++(outcome->renamed ? summary.renamed : summary.failed);
+    list.ShowOutcome(index, *outcome);
   }
   const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =
@@ -253,6 +255,9 @@ Outcome ProcessBatch(const BatchParts& parts, BatchTask task,
     return ProcessBatch(parts, task, *chosen);
   }
 
+  // Ready before the table is loaded; released on every way out, after the
+  // lists, which are declared after it and so freed first.
+  const platform::VideoLibrary video_library;
   WorkList work_list;
   const ErrorOr<CodecTable> codec_table = LoadCodecTable(table_path);
   if (!codec_table) {

@@ -23,9 +23,10 @@ const std::string kTag = "(64x48 XviD MPEG-4)";
 // Writes down what the batch records, by the new names' file names.
 class FakeJournal : public RenameJournal {
  public:
-  std::optional<std::string> ProblemOnce() override { return std::nullopt; }
-  void Intent(const platform::PinnedFile&, const std::string& to) override {
+  std::optional<JournalProblem> Intent(const platform::PinnedFile&,
+                                       const std::string& to) override {
     events.push_back("intent " + fs::path(to).filename().string());
+    return std::nullopt;
   }
   void Outcome(bool renamed) override {
     events.push_back(renamed ? "renamed" : "failed");

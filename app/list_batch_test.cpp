@@ -145,7 +145,7 @@ class ListFrontEnd : public FrontEnd {
   std::unique_ptr<BatchList> StartList(BatchWay, const std::string&) override {
     return std::make_unique<ForwardList>(list_);
   }
-  Answer AskGoOnWithoutJournal(const std::string&) override {
+  Answer AskGoOnWithoutJournal(const JournalProblem&) override {
     return Answer::kYes;
   }
 
@@ -274,11 +274,12 @@ TEST_F(ListBatchTest, AClosedListOrNoChoiceRenamesNothing) {
 // written, and one holds a rename that can be taken back.
 class FakeJournal : public RenameJournal {
  public:
-  std::optional<std::string> ProblemOnce() override {
-    if (writable) return std::nullopt;
-    return "not writable";
+  std::optional<JournalProblem> Intent(const platform::PinnedFile&,
+                                       const std::string&) override {
+    if (writable || asked) return std::nullopt;
+    asked = true;
+    return JournalProblem();
   }
-  void Intent(const platform::PinnedFile&, const std::string&) override {}
   void Outcome(bool) override {}
   std::string EndBatch() override {
     ++ended;
@@ -298,6 +299,7 @@ class FakeJournal : public RenameJournal {
   }
 
   bool writable = true;
+  bool asked = false;
   int ended = 0;
   std::vector<std::string> read;
   std::vector<std::string> reversed;

@@ -16,8 +16,19 @@ ReversalProposal ProposalOf(const Reversal& reversal, int position, int count) {
 
 // Shows the read journal's damage; false when nothing of it could be read.
 bool Readable(const LastBatch& batch, FrontEnd& front_end) {
-  if (!batch.problem.empty()) front_end.ShowJournalProblem(batch.problem);
-  return !batch.unreadable;
+  if (batch.problem) front_end.ShowJournalProblem(*batch.problem);
+  return !batch.unreadable();
+}
+
+// Takes the rename back; nothing when its record can't be written and the
+// user, asked, stops the undo.
+std::optional<ReversalOutcome> TakeBack(const Reversal& reversal,
+                                        FrontEnd& front_end,
+                                        RenameJournal& journal) {
+  ReversalOutcome done = journal.Reverse(reversal);
+  if (!done.journal) return done;
+  if (!GoOnWithout(done.journal, front_end)) return std::nullopt;
+  return journal.Reverse(reversal);
 }
 
 // The batch's renames in one list, each with what taking it back would do
@@ -45,14 +56,15 @@ Outcome UndoListed(const LastBatch& batch, ReversalList& list,
         reversals[index].problem != ReversalProblem::kNone) {
       continue;
     }
-    if (!MayRenameWithJournal(&journal, front_end)) break;
-    const ReversalOutcome done = journal.Reverse(reversals[index]);
+    const std::optional<ReversalOutcome> done =
+        TakeBack(reversals[index], front_end, journal);
+    if (!done) break;
     ReversalProposal proposal =
         ProposalOf(reversals[index], static_cast<int>(index) + 1, count);
-    proposal.reason = done.reason;
-    ++(done.problem == ReversalProblem::kNone ? summary.taken_back
-                                              : summary.failed);
-    list.ShowReversalOutcome(index, proposal, done.problem);
+    proposal.reason = done->reason;
+    ++(done->problem == ReversalProblem::kNone ? summary.taken_back
+                                               : summary.failed);
+    list.ShowReversalOutcome(index, proposal, done->problem);
   }
   journal.EndBatch();
   summary.left = count - summary.taken_back - summary.failed;
@@ -81,14 +93,15 @@ Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
       break;
     }
     if (answer != Answer::kYes) continue;
-    if (!MayRenameWithJournal(&journal, front_end)) {
+    const std::optional<ReversalOutcome> done =
+        TakeBack(reversal, front_end, journal);
+    if (!done) {
       front_end.ShowStopped();
       break;
     }
-    const ReversalOutcome done = journal.Reverse(reversal);
-    if (done.problem != ReversalProblem::kNone) {
-      proposal.reason = done.reason;
-      front_end.WarnReversal(proposal, done.problem);
+    if (done->problem != ReversalProblem::kNone) {
+      proposal.reason = done->reason;
+      front_end.WarnReversal(proposal, done->problem);
       outcome = Outcome::kFileFailed;
     }
   }

@@ -67,15 +67,19 @@ if(TARGET kadotag-gtk)
   endforeach()
   # The launcher claims no file type, so it never becomes what opens a folder
   # or a video; the file managers offer Kadotag through their own actions.
-  # Dolphin, Nemo and the file-manager actions (PCManFM, Caja) read theirs
-  # system-wide; Nautilus scripts and Thunar actions are the user's own, so
-  # those two are installed for the user to take (see the manual page).
+  # Dolphin, Nemo, the file-manager actions (PCManFM, Caja) and Nautilus's
+  # Python extensions are read system-wide; Thunar actions are the user's
+  # own, so that one, and the Nautilus script for a Nautilus without the
+  # extension's runtime, are installed for the user to take (see the manual
+  # page).
   install(FILES ${kadotag_linux}/file-manager/kadotag-gtk-servicemenu.desktop
     DESTINATION share/kio/servicemenus RENAME kadotag-gtk.desktop)
   install(FILES ${kadotag_linux}/file-manager/kadotag.nemo_action
     DESTINATION share/nemo/actions)
   install(FILES ${kadotag_linux}/file-manager/kadotag-gtk-action.desktop
     DESTINATION share/file-manager/actions RENAME kadotag-gtk.desktop)
+  install(FILES ${kadotag_linux}/file-manager/nautilus-extension.py
+    DESTINATION share/nautilus-python/extensions RENAME kadotag.py)
   install(PROGRAMS ${kadotag_linux}/file-manager/nautilus-script
                    ${kadotag_linux}/file-manager/thunar-action
     DESTINATION share/kadotag)
@@ -94,23 +98,28 @@ set(CPACK_PACKAGE_NAME kadotag)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kadotag Project <kadotag@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "put the frame size and codec name into AVI file names")
+    "put the frame size and codec name into video file names")
 # Plain lines: CPack indents them for the control file itself.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Kadotag renames AVI video files so that each name carries the frame size"
-  "and the codec name: beach.avi becomes beach(640x480 XviD MPEG-4).avi."
-  "It searches the given folders and their subfolders for AVI files, reads"
-  "each file's frame size and FourCC, looks the codec name up in a plain"
-  "text table that the user can extend, and asks before every rename."
-  "Nothing is renamed without a yes, and no existing file is replaced."
+  "Kadotag renames video files so that each name carries the frame size and"
+  "the codec name: beach.avi becomes beach(640x480 XviD MPEG-4).avi. It reads"
+  "AVI, MP4, MOV, Matroska, WebM and the other common kinds of video file,"
+  "searches the given folders and their subfolders for them, looks the codec"
+  "name up in a plain text table that the user can extend, and asks before"
+  "renaming. Nothing is renamed without a yes, no existing file is replaced,"
+  "and a journal lets the last batch of renames be taken back."
   "."
-  "Select files or folders in the file manager and open them with Kadotag"
-  "to answer in dialog boxes, or run kadotag in a terminal. The texts are"
-  "English, or Japanese under a Japanese locale.")
+  "Select video files or folders in the file manager and choose Rename with"
+  "Kadotag from the context menu (Nautilus with python3-nautilus, Dolphin,"
+  "Nemo, PCManFM with libfm-modules, Caja with caja-actions; Thunar after"
+  "one command), to answer in a window, or run kadotag in a terminal. The"
+  "texts are English, or Japanese under a Japanese locale.")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://kadotag.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Runs the Nautilus extension.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3-nautilus)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

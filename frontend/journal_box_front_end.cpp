@@ -39,16 +39,40 @@ std::string Why(const ReversalProposal& reversal, ReversalProblem problem,
   return {};
 }
 
+// The record's path and the system's reason; after a text looked up, as
+// the first sets the locale that strerror follows.
+std::string Because(const JournalProblem& problem) {
+  return platform::ForDisplay(problem.path) + ": " + problem.error.message();
+}
+
+// Why the record can't be written.
+std::string WhyNotWritten(const JournalProblem& problem) {
+  switch (problem.kind) {
+    case JournalProblem::Kind::kNoFolder:
+      return platform::Translate(
+          "Neither XDG_STATE_HOME nor HOME names a folder for it.");
+    case JournalProblem::Kind::kForeign:
+      return FillIn(
+          platform::Translate("%s\nIt is not a journal of this program."),
+          {platform::ForDisplay(problem.path)});
+    case JournalProblem::Kind::kCannotWrite:
+    case JournalProblem::Kind::kCannotRead:
+    case JournalProblem::Kind::kDamaged:
+      break;
+  }
+  return Because(problem);
+}
+
 }  // namespace
 
-Answer JournalBoxFrontEnd::AskGoOnWithoutJournal(const std::string& reason) {
-  return ShowBox(
-      BoxKind::kQuestion,
-      FillIn(platform::Translate("The rename journal cannot be written:\n%s\n\n"
-                                 "Renames done now cannot be taken back with "
-                                 "--undo.\nRename without the journal?"),
-             {reason}),
-      platform::Translate("Rename journal"));
+Answer JournalBoxFrontEnd::AskGoOnWithoutJournal(
+    const JournalProblem& problem) {
+  const std::string question = platform::Translate(
+      "The rename journal cannot be written:\n%s\n\n"
+      "Renames done now cannot be taken back with "
+      "--undo.\nRename without the journal?");
+  return ShowBox(BoxKind::kQuestion, FillIn(question, {WhyNotWritten(problem)}),
+                 platform::Translate("Rename journal"));
 }
 
 Answer JournalBoxFrontEnd::AskReversal(const ReversalProposal& reversal) {
@@ -73,8 +97,32 @@ void JournalBoxFrontEnd::WarnReversal(const ReversalProposal& reversal,
           platform::Translate("Warning"));
 }
 
-void JournalBoxFrontEnd::ShowJournalProblem(const std::string& reason) {
-  ShowBox(BoxKind::kWarning, reason, platform::Translate("Warning"));
+void JournalBoxFrontEnd::ShowJournalProblem(const JournalProblem& problem) {
+  std::string text;
+  switch (problem.kind) {
+    case JournalProblem::Kind::kForeign:
+      text = FillIn(platform::Translate("The rename journal is damaged:\n%s\n"
+                                        "It is not a journal of this program."),
+                    {platform::ForDisplay(problem.path)});
+      break;
+    case JournalProblem::Kind::kDamaged:
+      text = FillIn(
+          platform::Translate("The rename journal is damaged:\n%s\n"
+                              "Lines that could not be read were passed over: "
+                              "%s"),
+          {platform::ForDisplay(problem.path),
+           std::to_string(problem.damaged_lines)});
+      break;
+    case JournalProblem::Kind::kNoFolder:
+    case JournalProblem::Kind::kCannotWrite:
+    case JournalProblem::Kind::kCannotRead: {
+      const std::string format =
+          platform::Translate("The rename journal cannot be read:\n%s");
+      text = FillIn(format, {Because(problem)});
+      break;
+    }
+  }
+  ShowBox(BoxKind::kWarning, text, platform::Translate("Warning"));
 }
 
 void JournalBoxFrontEnd::ShowNothingToUndo() {

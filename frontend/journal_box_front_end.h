@@ -10,11 +10,11 @@ namespace kadotag {
 
 class JournalBoxFrontEnd : public BoxFrontEnd {
  public:
-  Answer AskGoOnWithoutJournal(const std::string& reason) override;
+  Answer AskGoOnWithoutJournal(const JournalProblem& problem) override;
   Answer AskReversal(const ReversalProposal& reversal) override;
   void WarnReversal(const ReversalProposal& reversal,
                     ReversalProblem problem) override;
-  void ShowJournalProblem(const std::string& reason) override;
+  void ShowJournalProblem(const JournalProblem& problem) override;
   void ShowNothingToUndo() override;
 };
 

@@ -36,6 +36,18 @@ struct VideoFacts {
   VideoContainer container = VideoContainer::kAvi;
 };
 
+// The system's library for reading video files, ready from construction to
+// destruction: held for a whole batch, from before its codec table is loaded
+// until after its lists are freed, whichever way the batch ends. Readers and
+// probes work only while it is held.
+class VideoLibrary {
+ public:
+  VideoLibrary();
+  ~VideoLibrary();
+  VideoLibrary(const VideoLibrary&) = delete;
+  VideoLibrary& operator=(const VideoLibrary&) = delete;
+};
+
 // Reads video files from construction to destruction (one per batch).
 class VideoReader {
  public:

@@ -122,13 +122,14 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   return listed;
 }
 
-RenameOutcome BatchPlan::Rename(std::size_t index,
-                                RenameJournal* journal) const {
+std::optional<RenameOutcome> BatchPlan::Rename(std::size_t index,
+                                               RenameJournal* journal,
+                                               FileQuestions& questions) const {
   const PlannedFile& row = rows_[index];
   RenameOutcome outcome;
   if (row.problem != RowProblem::kNone || !row.pin) return outcome;
   const std::string target = Target(row);
-  if (journal) journal->Intent(*row.pin, target);
+  if (!RecordIntent(journal, questions, *row.pin, target)) return std::nullopt;
   const ErrorOr<Done> renamed = platform::RenameNoReplace(*row.pin, target);
   if (journal) journal->Outcome(static_cast<bool>(renamed));
   outcome.renamed = static_cast<bool>(renamed);

@@ -57,8 +57,10 @@ class BatchPlan {
   ListedFile Listed(std::size_t index, int count) const;
 
   // Renames the row's file to its new name; the reason of a failure is the
-  // system's. The rename is recorded in journal, unless that is kNoJournal.
-  RenameOutcome Rename(std::size_t index, RenameJournal* journal) const;
+  // system's. The rename is recorded in journal, unless that is kNoJournal;
+  // nothing when it can't be and the user, asked, stops the batch.
+  std::optional<RenameOutcome> Rename(std::size_t index, RenameJournal* journal,
+                                      FileQuestions& questions) const;
 
  private:
   RowProblem Problem(const PlannedFile& row, std::string_view codec_name,

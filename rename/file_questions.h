@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "rename/journal_problem.h"
+
 namespace kadotag {
 
 enum class Answer { kYes, kNo, kCancel };
@@ -39,10 +41,10 @@ class FileQuestions {
   // reason: the system's, where it gave one (else empty).
   virtual void Warn(const std::string& path, FileProblem problem,
                     std::error_code reason) = 0;
-  // Asked once, before the first rename, by programs that keep a record of
-  // their renames, when it can't be written (reason says why): Yes goes on
+  // Asked by programs that keep a record of their renames, once a batch,
+  // before the first rename whose record can't be written: Yes goes on
   // renaming without it, No or Cancel stops the batch.
-  virtual Answer AskGoOnWithoutJournal(const std::string& /*reason*/) {
+  virtual Answer AskGoOnWithoutJournal(const JournalProblem& /*problem*/) {
     return Answer::kNo;
   }
 };

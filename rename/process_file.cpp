@@ -37,10 +37,9 @@ FileResult ProcessFile(const PathSyntax& syntax,
       return FileResult::kCancel;
     case Answer::kYes: {
       const std::string target = TargetPath(syntax, path, new_name);
-      if (!MayRenameWithJournal(journal, questions)) {
+      if (!RecordIntent(journal, questions, *file.pinned, target)) {
         return FileResult::kCancel;
       }
-      if (journal) journal->Intent(*file.pinned, target);
       const ErrorOr<Done> renamed =
           platform::RenameNoReplace(*file.pinned, target);
       if (journal) journal->Outcome(static_cast<bool>(renamed));

@@ -2,9 +2,14 @@
 
 namespace kadotag {
 
-bool MayRenameWithJournal(RenameJournal* journal, FileQuestions& questions) {
-  if (journal == nullptr) return true;
-  const std::optional<std::string> problem = journal->ProblemOnce();
+bool RecordIntent(RenameJournal* journal, FileQuestions& questions,
+                  const platform::PinnedFile& file, const std::string& to) {
+  return journal == nullptr ||
+         GoOnWithout(journal->Intent(file, to), questions);
+}
+
+bool GoOnWithout(const std::optional<JournalProblem>& problem,
+                 FileQuestions& questions) {
   return !problem || questions.AskGoOnWithoutJournal(*problem) == Answer::kYes;
 }
 

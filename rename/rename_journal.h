@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "rename/journal_problem.h"
 #include "rename/reversal_questions.h"
 
 namespace kadotag {
@@ -39,14 +40,17 @@ struct Reversal {
 struct ReversalOutcome {
   ReversalProblem problem = ReversalProblem::kNone;
   std::error_code reason;
+  std::optional<JournalProblem> journal;
 };
 
 // A batch to take back.
 struct LastBatch {
   // Set when the record can't be read at all (then nothing else is), or
-  // when lines of it were damaged and passed over: what to tell the user.
-  std::string problem;
-  bool unreadable = false;
+  // when lines of it were damaged and passed over.
+  std::optional<JournalProblem> problem;
+  bool unreadable() const {
+    return problem && problem->kind != JournalProblem::Kind::kDamaged;
+  }
   // The batch's renames, newest first; one that was never done is left
   // out.
   std::vector<Reversal> reversals;
@@ -56,13 +60,11 @@ class RenameJournal {
  public:
   virtual ~RenameJournal() = default;
 
-  // Before the batch's first rename: why the record can't be written, once;
-  // nothing when it can, and on every later call.
-  virtual std::optional<std::string> ProblemOnce() = 0;
   // The intent, before the rename of file to the full path to; then its
-  // outcome.
-  virtual void Intent(const platform::PinnedFile& file,
-                      const std::string& to) = 0;
+  // outcome. When the intent can't be recorded, why: once, as the rest of
+  // the batch goes without the record (or stops).
+  virtual std::optional<JournalProblem> Intent(const platform::PinnedFile& file,
+                                               const std::string& to) = 0;
   virtual void Outcome(bool renamed) = 0;
   // The batch is over: what was recorded is made to last. The batch's id
   // when it was recorded, for ReadBatch; empty when it could not be.
@@ -74,7 +76,8 @@ class RenameJournal {
   // takes this one back.
   virtual LastBatch ReadBatch(const std::string& id = {}) = 0;
   // Takes one rename of that batch back, recorded like any rename, unless
-  // the disk has changed since it was checked: then the problem found.
+  // the disk has changed since it was checked: then the problem found. When
+  // its intent can't be recorded, nothing is done and journal tells why.
   virtual ReversalOutcome Reverse(const Reversal& reversal) = 0;
 };
 
@@ -82,9 +85,13 @@ class RenameJournal {
 // back.
 inline constexpr RenameJournal* kNoJournal = nullptr;
 
-// Before a batch's first rename: true when it may go on, the record being
-// written, or the user going on without it when it can't be; there is no
-// record to write without journal.
-bool MayRenameWithJournal(RenameJournal* journal, FileQuestions& questions);
+// Before a rename of file to the full path to: true when it may go on, its
+// intent recorded, or the user going on without the record when it can't
+// be; there is no record to write without journal.
+bool RecordIntent(RenameJournal* journal, FileQuestions& questions,
+                  const platform::PinnedFile& file, const std::string& to);
+// When the record can't be written: true when the user goes on without it.
+bool GoOnWithout(const std::optional<JournalProblem>& problem,
+                 FileQuestions& questions);
 
 }  // namespace kadotag

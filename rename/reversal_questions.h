@@ -75,7 +75,7 @@ class ReversalQuestions {
   virtual void WarnReversal(const ReversalProposal& /*reversal*/,
                             ReversalProblem /*problem*/) {}
   // The record can't be read, or parts of it are damaged.
-  virtual void ShowJournalProblem(const std::string& /*reason*/) {}
+  virtual void ShowJournalProblem(const JournalProblem& /*problem*/) {}
   // The record holds no batch to take back.
   virtual void ShowNothingToUndo() {}
 };

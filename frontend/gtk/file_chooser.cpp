@@ -14,6 +14,9 @@ namespace kadotag::frontend {
 namespace {
 
 constexpr int kSearchFolder = 1;
+// Not GTK_RESPONSE_ACCEPT: for that the chooser opens a selected folder
+// instead of answering, and a choice of files and folders does nothing.
+constexpr int kOpen = 2;
 
 // "*.[mM][pP]4" for ".mp4": the scan's extensions in any letter case.
 std::string AnyCasePattern(const std::string& extension) {
@@ -48,7 +51,7 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
       platform::Translate("Choose Video Files or a Folder — Kadotag"), nullptr,
       GTK_FILE_CHOOSER_ACTION_OPEN, g_dgettext("gtk30", "_Cancel"),
       GTK_RESPONSE_CANCEL, platform::Translate("Search _Folder"), kSearchFolder,
-      g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+      g_dgettext("gtk30", "_Open"), kOpen, nullptr);
   GtkFileChooser* const chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -62,7 +65,7 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
   gtk_file_filter_set_name(all, platform::Translate("All files"));
   gtk_file_filter_add_pattern(all, "*");
   gtk_file_chooser_add_filter(chooser, all);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), kOpen);
   // Where the program was started: the home folder from a menu, the folder
   // at hand from a terminal.
   if (gchar* const here = g_get_current_dir()) {
@@ -71,10 +74,15 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
   }
 
   std::vector<std::string> chosen;
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-  if (response == GTK_RESPONSE_ACCEPT) {
-    chosen = Names(gtk_file_chooser_get_filenames(chooser));
-  } else if (response == kSearchFolder) {
+  int response = kOpen;
+  // Open with nothing selected waits for a choice, as GTK's own does.
+  while (response == kOpen && chosen.empty()) {
+    response = gtk_dialog_run(GTK_DIALOG(dialog));
+    // The files as named, the folders searched.
+    if (response == kOpen)
+      chosen = Names(gtk_file_chooser_get_filenames(chooser));
+  }
+  if (response == kSearchFolder) {
     // The folders selected in it, or else the folder it shows.
     for (std::string& name : Names(gtk_file_chooser_get_filenames(chooser))) {
       if (g_file_test(name.c_str(), G_FILE_TEST_IS_DIR)) {

@@ -8,6 +8,7 @@
 #include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "platform/text.h"
+#include "rename/proposal.h"
 
 namespace kadotag::frontend {
 
@@ -36,10 +37,17 @@ void ListRows::Set(std::size_t index, const ListedFile& file) {
   row.new_name_at = static_cast<std::uint32_t>(name.size() + 1);
   std::copy(new_name.begin(), new_name.end(),
             row.names.get() + row.new_name_at);
+  // The tag is set apart where the new name is the old base name and it.
+  const std::string tag = NameTag(p.width, p.height, p.codec_name);
+  const std::string_view base = BaseName(syntax_, name);
+  const bool tagged = new_name.size() >= base.size() + tag.size() &&
+                      new_name.substr(0, base.size()) == base &&
+                      new_name.substr(base.size(), tag.size()) == tag;
+  row.tag_at = static_cast<std::uint32_t>(tagged ? base.size() : 0);
+  row.extension_at =
+      static_cast<std::uint32_t>(tagged ? base.size() + tag.size() : 0);
   row.folder = folders_.Add(FolderPart(syntax_, p.path));
-  row.codec = codecs_.Add(opened ? CodecText(p) : std::string());
-  row.width = opened ? p.width : 0;
-  row.height = opened ? p.height : 0;
+  row.facts = facts_.Add(opened ? FactsText(p) : std::string());
   row.problem = file.problem;
   row.outcome = Outcome::kNone;
   row.checked = false;
@@ -60,33 +68,47 @@ bool ListRows::checkable(std::size_t index) const {
   return row.problem == RowProblem::kNone && row.outcome == Outcome::kNone;
 }
 
-std::string ListRows::NewNameText(const Row& row) const {
-  const std::string new_name = ForDisplay(row.names.get() + row.new_name_at);
+std::string ListRows::StatusText(const Row& row) const {
   switch (row.outcome) {
     case Outcome::kRenamed:
-      return FillIn(Translate("Renamed: %s"), {new_name});
+      return Translate("Renamed");
     case Outcome::kFailed:
       return FillIn(Translate("Failed: %s"), {reasons_[row.reason]});
     case Outcome::kNone:
       break;
   }
-  if (row.problem != RowProblem::kNone) {
-    return FillIn(Translate("Can't rename: %s"), {RowProblemText(row.problem)});
-  }
-  return new_name;
+  if (row.problem == RowProblem::kNone) return {};
+  // Beside a warning's icon and a check box that can't be checked, the
+  // reason alone says it, in less of a narrow screen.
+  std::string reason = RowProblemText(row.problem);
+  if (!reason.empty()) reason[0] = g_ascii_toupper(reason[0]);
+  return reason;
 }
 
 std::string ListRows::TooltipText(const Row& row) const {
   std::string text =
       ForDisplay(folders_[row.folder]) + ForDisplay(row.names.get());
   if (row.problem != RowProblem::kCannotOpen) {
-    text += "\n" + ForDisplay(row.names.get() + row.new_name_at);
+    text += "\n" + ForDisplay(NewName(row)) + "\n" + facts_[row.facts];
   }
-  if (row.problem != RowProblem::kNone) {
+  if (row.outcome != Outcome::kNone) {
+    text += "\n" + StatusText(row);
+  } else if (row.problem != RowProblem::kNone) {
     text += "\n" + FillIn(Translate("Can't rename: %s"),
                           {RowProblemText(row.problem)});
   }
   gchar* const markup = g_markup_escape_text(text.c_str(), -1);
+  std::string escaped(markup);
+  g_free(markup);
+  return escaped;
+}
+
+std::string ListRows::FolderText(std::uint32_t folder,
+                                 ListColumn column) const {
+  if (column == kHead) return ForDisplay(folders_[folder]);
+  if (column != kTooltip) return {};
+  gchar* const markup =
+      g_markup_escape_text(ForDisplay(folders_[folder]).c_str(), -1);
   std::string escaped(markup);
   g_free(markup);
   return escaped;
@@ -99,15 +121,37 @@ std::string ListRows::Text(std::size_t index, ListColumn column) const {
       return ForDisplay(row.names.get());
     case kFolder:
       return ForDisplay(folders_[row.folder]);
-    case kSize:
-      if (row.problem == RowProblem::kCannotOpen) return {};
-      return std::to_string(row.width) + " x " + std::to_string(row.height);
-    case kCodec:
-      return codecs_[row.codec];
-    case kNewName:
-      return NewNameText(row);
+    case kIcon:
+      return row.problem != RowProblem::kNone || row.outcome == Outcome::kFailed
+                 ? "dialog-warning"
+                 : "";
+    case kNewBase:
+    case kNewTag:
+    case kNewExtension: {
+      // A name that is already taken is shown; one that would only repeat
+      // the tag, or that nothing was read for, is not.
+      if (row.problem == RowProblem::kCannotOpen ||
+          row.problem == RowProblem::kAlreadyTagged) {
+        return {};
+      }
+      const std::string_view name = NewName(row);
+      if (column == kNewBase) {
+        return ForDisplay(
+            name.substr(0, row.extension_at == 0 ? name.size() : row.tag_at));
+      }
+      if (row.extension_at == 0) return {};
+      return column == kNewTag ? ForDisplay(name.substr(
+                                     row.tag_at, row.extension_at - row.tag_at))
+                               : ForDisplay(name.substr(row.extension_at));
+    }
+    case kFacts:
+      return facts_[row.facts];
+    case kStatus:
+      return StatusText(row);
     case kTooltip:
       return TooltipText(row);
+    case kHead:
+    case kFile:
     case kChecked:
     case kCheckable:
     case kListColumns:

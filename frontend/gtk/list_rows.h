@@ -21,12 +21,18 @@ namespace kadotag::frontend {
 enum ListColumn {
   kChecked,    // boolean
   kCheckable,  // boolean
+  kIcon,       // a warning's icon name on a row that can't be renamed
   kName,
   kFolder,
-  kSize,
-  kCodec,
-  kNewName,  // the proposed name, the reason it can't be renamed, or outcome
-  kTooltip,  // markup: the whole path and new name, and the reason
+  // The new name in three parts, so that only its base is ever shortened.
+  kNewBase,
+  kNewTag,
+  kNewExtension,
+  kFacts,    // frame size, FourCC and codec name
+  kStatus,   // the reason the row can't be renamed, or what became of it
+  kTooltip,  // markup: the whole path, new name, facts and status
+  kHead,     // a folder's head: the folder, shown once above its files
+  kFile,     // boolean: a file's row, not a folder's head
   kListColumns
 };
 
@@ -49,15 +55,21 @@ class ListRows {
   // The text of a text column, ready to show.
   std::string Text(std::size_t index, ListColumn column) const;
 
+  // The row's folder, numbered from 0 in the order folders first came.
+  std::uint32_t folder(std::size_t index) const { return rows_[index].folder; }
+  // The text of a text column of the folder's head.
+  std::string FolderText(std::uint32_t folder, ListColumn column) const;
+
  private:
   enum class Outcome : std::uint8_t { kNone, kRenamed, kFailed };
   struct Row {
     std::unique_ptr<char[]> names;  // the file's name, a NUL, the new name
     std::uint32_t new_name_at = 0;
+    // Where the new name's tag starts and ends, from new_name_at.
+    std::uint32_t tag_at = 0;
+    std::uint32_t extension_at = 0;
     std::uint32_t folder = 0;  // index into folders_
-    std::uint32_t codec = 0;   // index into codecs_
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+    std::uint32_t facts = 0;   // index into facts_
     std::uint32_t reason = 0;  // index into reasons_ of a failed rename
     RowProblem problem = RowProblem::kNone;
     Outcome outcome = Outcome::kNone;
@@ -75,13 +87,16 @@ class ListRows {
     std::unordered_map<std::string_view, std::uint32_t> index_;
   };
 
-  std::string NewNameText(const Row& row) const;
+  std::string StatusText(const Row& row) const;
   std::string TooltipText(const Row& row) const;
+  std::string_view NewName(const Row& row) const {
+    return row.names.get() + row.new_name_at;
+  }
 
   PathSyntax syntax_;
   std::deque<Row> rows_;  // grows without copying a large block
   Shared folders_;        // as on disk
-  Shared codecs_;         // as shown
+  Shared facts_;          // as shown
   Shared reasons_;        // as shown
 };
 

@@ -25,54 +25,68 @@ ListedFile File(std::string_view path, std::string_view new_name,
 
 struct Shown {
   bool checkable;
-  std::string name, folder, size, codec, new_name, tooltip;
+  std::string icon, name, folder, base, tag, extension, facts, status, tooltip;
 };
 
 Shown Row(const ListRows& rows, std::size_t i) {
-  return {rows.checkable(i),     rows.Text(i, kName),  rows.Text(i, kFolder),
-          rows.Text(i, kSize),   rows.Text(i, kCodec), rows.Text(i, kNewName),
-          rows.Text(i, kTooltip)};
+  return {rows.checkable(i),           rows.Text(i, kIcon),
+          rows.Text(i, kName),         rows.Text(i, kFolder),
+          rows.Text(i, kNewBase),      rows.Text(i, kNewTag),
+          rows.Text(i, kNewExtension), rows.Text(i, kFacts),
+          rows.Text(i, kStatus),       rows.Text(i, kTooltip)};
 }
 
 void Expect(const Shown& got, const Shown& want) {
   EXPECT_EQ(got.checkable, want.checkable) << want.name;
+  EXPECT_EQ(got.icon, want.icon) << want.name;
   EXPECT_EQ(got.name, want.name);
   EXPECT_EQ(got.folder, want.folder) << want.name;
-  EXPECT_EQ(got.size, want.size) << want.name;
-  EXPECT_EQ(got.codec, want.codec) << want.name;
-  EXPECT_EQ(got.new_name, want.new_name) << want.name;
+  EXPECT_EQ(got.base, want.base) << want.name;
+  EXPECT_EQ(got.tag, want.tag) << want.name;
+  EXPECT_EQ(got.extension, want.extension) << want.name;
+  EXPECT_EQ(got.facts, want.facts) << want.name;
+  EXPECT_EQ(got.status, want.status) << want.name;
   EXPECT_EQ(got.tooltip, want.tooltip) << want.name;
 }
 
-// Every text is made from the bytes kept: the tooltip joins the shared
+// Every text is made from the bytes kept: the new name split where its tag
+// is, so that only its base is shortened; the tooltip joins the shared
 // folder and the name back into the whole path, escaped for display, then
 // for markup.
 TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
   ListRows rows(platform::SystemPathSyntax());
   rows.Set(0, File("/v/a.avi", "a(640x480 XviD).avi"));
-  rows.Set(1, File("/v/<b&c>\x01.avi", "<b&c>\x01(640x480 XviD).avi"));
+  rows.Set(1, File("/v/<b&c>\x01.mp4", "<b&c>\x01(640x480 XviD).mp4"));
   rows.Set(2, File("/w/junk.avi", "", RowProblem::kCannotOpen));
-  rows.Set(3, File("/v/d.avi", "a(640x480 XviD).avi", RowProblem::kSameName));
-  ASSERT_EQ(rows.size(), 4u);
-  Expect(Row(rows, 0),
-         {true, "a.avi", "/v/", "640 x 480", "XVID (XviD)",
-          "a(640x480 XviD).avi", "/v/a.avi\na(640x480 XviD).avi"});
+  rows.Set(3, File("/v/d.avi", "d(640x480 XviD).avi", RowProblem::kSameName));
+  // A tag of other facts than the row's is not set apart.
+  rows.Set(4, File("/v/e.avi", "e(1x1 XviD).avi"));
+  ASSERT_EQ(rows.size(), 5u);
+  const std::string facts = "640x480 XVID (XviD)";
+  Expect(Row(rows, 0), {true, "", "a.avi", "/v/", "a", "(640x480 XviD)", ".avi",
+                        facts, "", "/v/a.avi\na(640x480 XviD).avi\n" + facts});
   Expect(Row(rows, 1),
-         {true, "<b&c>\\x01.avi", "/v/", "640 x 480", "XVID (XviD)",
-          "<b&c>\\x01(640x480 XviD).avi",
-          "/v/&lt;b&amp;c&gt;\\x01.avi\n&lt;b&amp;c&gt;\\x01(640x480 "
-          "XviD).avi"});
-  const std::string cannot_open =
-      "Can't rename: cannot be opened; it may not be an AVI file";
-  Expect(Row(rows, 2), {false, "junk.avi", "/w/", "", "", cannot_open,
-                        "/w/junk.avi\nCan&apos;t " + cannot_open.substr(6)});
-  const std::string same = "Can't rename: another file would get the same name";
+         {true, "", "<b&c>\\x01.mp4", "/v/", "<b&c>\\x01", "(640x480 XviD)",
+          ".mp4", facts, "",
+          "/v/&lt;b&amp;c&gt;\\x01.mp4\n&lt;b&amp;c&gt;\\x01(640x480 "
+          "XviD).mp4\n" +
+              facts});
+  // The reason alone beside the icon; the tooltip says what it stops.
+  Expect(Row(rows, 2),
+         {false, "dialog-warning", "junk.avi", "/w/", "", "", "", "",
+          "Cannot be opened; it may not be an AVI file",
+          "/w/junk.avi\nCan&apos;t rename: cannot be opened; it may not be an "
+          "AVI file"});
   Expect(Row(rows, 3),
-         {false, "d.avi", "/v/", "640 x 480", "XVID (XviD)", same,
-          "/v/d.avi\na(640x480 XviD).avi\nCan&apos;t " + same.substr(6)});
+         {false, "dialog-warning", "d.avi", "/v/", "d", "(640x480 XviD)",
+          ".avi", facts, "Another file would get the same name",
+          "/v/d.avi\nd(640x480 XviD).avi\n" + facts +
+              "\nCan&apos;t rename: another file would get the same name"});
+  EXPECT_EQ(rows.Text(4, kNewBase), "e(1x1 XviD).avi");
+  EXPECT_EQ(rows.Text(4, kNewTag), "");
 }
 
-TEST(ListRows, ARowSetAgainStartsUncheckedAndOutcomesReplaceTheNewName) {
+TEST(ListRows, ARowSetAgainStartsUncheckedAndOutcomesAreItsStatus) {
   ListRows rows(platform::SystemPathSyntax());
   rows.Set(0, File("/v/a.avi", "x.avi"));
   rows.Set(1, File("/v/b.avi", "y.avi"));
@@ -85,13 +99,16 @@ TEST(ListRows, ARowSetAgainStartsUncheckedAndOutcomesReplaceTheNewName) {
   rows.SetChecked(1, true);
   rows.SetOutcome(1, {true, {}});
   rows.SetOutcome(2, {false, std::make_error_code(std::errc::file_exists)});
-  EXPECT_EQ(rows.Text(1, kNewName), "Renamed: y.avi");
-  EXPECT_EQ(rows.Text(2, kNewName), "Failed: File exists");
+  EXPECT_EQ(rows.Text(1, kStatus), "Renamed");
+  EXPECT_EQ(rows.Text(2, kStatus), "Failed: File exists");
+  EXPECT_EQ(rows.Text(2, kIcon), "dialog-warning");
   // Done rows can't be checked again; the checked one stays so.
   EXPECT_TRUE(rows.checked(1));
   EXPECT_FALSE(rows.checkable(1));
   EXPECT_FALSE(rows.checkable(2));
-  EXPECT_EQ(rows.Text(2, kTooltip), "/v/c.avi\nz.avi");
+  // The outcome stays in the tooltip, whole.
+  EXPECT_EQ(rows.Text(2, kTooltip),
+            "/v/c.avi\nz.avi\n640x480 XVID (XviD)\nFailed: File exists");
 }
 
 }  // namespace

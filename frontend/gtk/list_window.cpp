@@ -1,17 +1,20 @@
 // The whole batch in one window: a row per file with its facts and new name
-// or the reason it can't be renamed, check boxes for the files to rename,
-// then each row's outcome. The batch runs on this thread; the window is
-// served between files.
+// or the reason it can't be renamed, grouped by folder, check boxes for the
+// files to rename, then each row's outcome; files dropped on it join the
+// batch. The batch runs on this thread; the window is served between files.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/fill_in.h"
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/list_rows.h"
+#include "frontend/gtk/new_name_cell.h"
 #include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
@@ -49,6 +52,7 @@ class GtkList : public BatchList, public ReversalList {
   void NothingFound(const std::vector<std::string>& searched) override;
   bool Show(std::size_t index, const ListedFile& file) override;
   std::vector<std::size_t> Choose() override;
+  std::vector<std::string> TakeDropped() override;
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
   void Finish(const BatchSummary& summary) override;
   ReversalList* FinishOfferingUndo(const BatchSummary& summary) override;
@@ -72,7 +76,10 @@ class GtkList : public BatchList, public ReversalList {
  private:
   static void Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list);
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
+  static gboolean SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
+  static void Dropped(GtkWidget*, GdkDragContext*, gint, gint,
+                      GtkSelectionData* data, guint, guint, GtkList* list);
 
   void Toggle(GtkTreePath* path);
   void SelectAll();
@@ -87,6 +94,11 @@ class GtkList : public BatchList, public ReversalList {
   void ShowAbout();
   void Redraw(bool now);
   void StoreRow(std::size_t index, const ListedFile& file);
+  // Widens column, where text needs it, to take text whole past extra.
+  void Fit(GtkTreeViewColumn* column, int* width, const std::string& text,
+           bool bold, int extra);
+  void FitRow(std::size_t index);
+  void AddRow(std::size_t index);
   void ShowDone(const std::string& summary);
   // The undo's rows, in a store of their own: an undo has few.
   bool ToggleReversal(GtkTreePath* path);
@@ -107,6 +119,13 @@ class GtkList : public BatchList, public ReversalList {
   GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
+  GtkTreeViewColumn* name_ = nullptr;
+  GtkTreeViewColumn* new_name_ = nullptr;
+  // The widths the tags and details need, from the texts seen so far.
+  std::unordered_set<std::string> measured_;
+  int name_width_ = 0;
+  int indent_ = 0;  // of a file's row under its folder's head
+  int new_name_width_ = 0;
   GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
   std::vector<GtkTreeIter> undo_rows_;
   std::size_t checked_ = 0;
@@ -117,6 +136,8 @@ class GtkList : public BatchList, public ReversalList {
   bool answered_ = false;
   bool rename_chosen_ = false;
   bool undo_chosen_ = false;
+  bool select_all_asked_ = false;     // before there was anything to check
+  std::vector<std::string> dropped_;  // for the batch to search and add
   std::chrono::steady_clock::time_point next_draw_{};
 };
 
@@ -140,26 +161,145 @@ class ListSearch : public SearchProgress {
   std::size_t avi_files_ = 0;
 };
 
+// Beside a tag: the arrow and a few letters of the base name.
+constexpr int kBeside = 80;
+// A cell's padding and its column's spacing.
+constexpr int kPadding = 16;
+
 // Columns of a fixed width (the user may drag it): the list then measures
 // no row's text, which keeps a batch of many thousand rows quick to fill.
-void AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column, int width,
-                 bool expand) {
+// Their widths are kept wide enough for the texts that must show whole.
+GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
+                               int width, bool expand) {
   gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
   gtk_tree_view_column_set_fixed_width(column, width);
   gtk_tree_view_column_set_resizable(column, TRUE);
   gtk_tree_view_column_set_expand(column, expand);
   gtk_tree_view_append_column(tree, column);
+  return column;
 }
 
-void AddTextColumn(GtkTreeView* tree, const char* title, int column, int width,
-                   bool expand) {
+// A column whose cells each take the width their own row needs, not the
+// widest of all rows: a tag follows its base name directly.
+GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
+  GtkCellArea* const area = gtk_cell_area_box_new();
+  gtk_orientable_set_orientation(GTK_ORIENTABLE(area), orientation);
+  GtkTreeViewColumn* const column = gtk_tree_view_column_new_with_area(area);
+  gtk_tree_view_column_set_title(column, title);
+  return column;
+}
+
+void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
+  gtk_cell_area_box_pack_start(
+      GTK_CELL_AREA_BOX(gtk_cell_layout_get_area(GTK_CELL_LAYOUT(column))),
+      cell, FALSE, FALSE, FALSE);
+}
+
+GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
+                          PangoEllipsizeMode ellipsize) {
   GtkCellRenderer* const cell = gtk_cell_renderer_text_new();
-  // Long names lose their middle, never their start or their extension.
-  g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
-  AppendFixed(tree,
-              gtk_tree_view_column_new_with_attributes(title, cell, "text",
-                                                       column, nullptr),
-              width, expand);
+  // Level with the check box, at the top of the row.
+  g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
+  Pack(column, cell);
+  gtk_tree_view_column_add_attribute(column, cell, "text", model_column);
+  return cell;
+}
+
+// Pixels a text takes in tree's font, bold or not.
+int TextWidth(GtkWidget* tree, const std::string& text, bool bold) {
+  PangoLayout* const layout = gtk_widget_create_pango_layout(tree, nullptr);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  if (bold) {
+    PangoAttrList* const attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes,
+                           pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  int width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return width;
+}
+
+// The check box, dimmed where the row can't be renamed, and a warning's
+// icon beside it there.
+GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
+  constexpr int kIconSize = 16;
+  GtkTreeViewColumn* const column =
+      NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
+  GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
+  g_object_set(toggle, "yalign", 0.0, nullptr);
+  Pack(column, toggle);
+  gtk_tree_view_column_set_attributes(column, toggle, "active", kChecked,
+                                      "activatable", kCheckable, "sensitive",
+                                      kCheckable, "visible", kFile, nullptr);
+  GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
+  g_object_set(icon, "yalign", 0.0, nullptr);
+  gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
+  Pack(column, icon);
+  gtk_tree_view_column_add_attribute(column, icon, "icon-name", kIcon);
+  // The check box and the icon, or the title where that is wider.
+  AppendFixed(
+      tree, column,
+      std::max(TextWidth(GTK_WIDGET(tree), title, true), 2 * kIconSize + 12) +
+          kPadding,
+      false);
+  return toggle;
+}
+
+// The file's name above its facts; a folder's head in its place on the
+// head's row.
+GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
+  GtkTreeViewColumn* const column =
+      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
+  if (facts) {
+    // The end of a folder's path tells it from its neighbours.
+    GtkCellRenderer* const head =
+        TextCell(column, kHead, PANGO_ELLIPSIZE_START);
+    g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
+    gtk_tree_view_column_set_cell_data_func(
+        column, head,
+        [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+           GtkTreeIter* iter, gpointer) {
+          gboolean file = FALSE;
+          gtk_tree_model_get(model, iter, kFile, &file, -1);
+          g_object_set(cell, "visible", !file, nullptr);
+        },
+        nullptr, nullptr);
+  }
+  gtk_tree_view_column_add_attribute(
+      column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE), "visible",
+      kFile);
+  if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE);
+  AppendFixed(tree, column, 120, true);
+  gtk_tree_view_set_expander_column(tree, column);
+  return column;
+}
+
+// "→ new name" above the reason it can't be, or what became of it.
+GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                       int base, int tag, int extension) {
+  GtkTreeViewColumn* const column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
+  GtkCellRenderer* const name = NewNameCell();
+  Pack(column, name);
+  gtk_tree_view_column_add_attribute(column, name, "base", base);
+  if (tag >= 0) {
+    gtk_tree_view_column_add_attribute(column, name, "tag", tag);
+    gtk_tree_view_column_add_attribute(column, name, "extension", extension);
+  }
+  TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE);
+  return AppendFixed(tree, column, 160, true);
+}
+
+// The monitor's work area that the window will appear in.
+GdkRectangle WorkArea() {
+  GdkRectangle area{0, 0, 1024, 600};
+  GdkDisplay* const display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+  return area;
 }
 
 void GtkList::Build() {
@@ -168,8 +308,11 @@ void GtkList::Build() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* const window = GTK_WINDOW(window_);
   gtk_window_set_title(window, "Kadotag");
-  // The window keeps the size it starts with, whatever the names.
-  gtk_window_set_default_size(window, 960, 520);
+  // As much of the screen as a list of names can use, leaving room for the
+  // window manager's frame and panels.
+  const GdkRectangle area = WorkArea();
+  gtk_window_set_default_size(window, std::min(area.width - 48, 1100),
+                              std::min(area.height - 64, 640));
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
   GtkWidget* const box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -177,6 +320,9 @@ void GtkList::Build() {
   primary_ = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(primary_), 0);
   ShowTextAsIs(GTK_LABEL(primary_));
+  // A long path wraps rather than widening the window past the screen.
+  gtk_label_set_line_wrap(GTK_LABEL(primary_), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(primary_), PANGO_WRAP_WORD_CHAR);
   // The primary text stands out, as a dialog's does.
   PangoAttrList* const bold =
       pango_attr_list_copy(gtk_label_get_attributes(GTK_LABEL(primary_)));
@@ -186,34 +332,32 @@ void GtkList::Build() {
   secondary_ = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
+  gtk_label_set_line_wrap(GTK_LABEL(secondary_), TRUE);
 
   model_ = NewRowModel(rows_);
   tree_ = gtk_tree_view_new_with_model(model_);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
-  GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
-  g_signal_connect(toggle, "toggled", G_CALLBACK(Toggled), this);
-  AppendFixed(tree,
-              gtk_tree_view_column_new_with_attributes(
-                  Translate("Rename"), toggle, "active", kChecked,
-                  "activatable", kCheckable, "sensitive", kCheckable, nullptr),
-              70, false);
-  AddTextColumn(tree, Translate("Name"), kName, 200, true);
-  AddTextColumn(tree, Translate("Folder"), kFolder, 160, true);
-  AddTextColumn(tree, Translate("Frame size"), kSize, 90, false);
-  AddTextColumn(tree, Translate("Codec"), kCodec, 160, false);
-  AddTextColumn(tree, Translate("New name"), kNewName, 240, true);
+  g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
+                   G_CALLBACK(Toggled), this);
+  name_ = AppendNameColumn(tree, true);
+  int expander = 0;
+  gtk_widget_style_get(tree_, "expander-size", &expander, nullptr);
+  indent_ = 2 * expander;
+  new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
+                                  kNewTag, kNewExtension);
   gtk_tree_view_set_fixed_height_mode(tree, TRUE);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
   gtk_tree_view_set_enable_search(tree, FALSE);
   scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
+  // The columns give way down to what must show whole; past that, the
+  // window is as wide as they are, never scrolled sideways.
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_),
-                                 GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+                                 GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller_),
                                       GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(scroller_), tree_);
-
   // The GNOME order: the help-like button at the far left, then Cancel,
   // the affirmative button last.
   GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
@@ -259,9 +403,17 @@ void GtkList::Build() {
   g_signal_connect_swapped(
       close_, "clicked",
       G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
+  // Ctrl+A answers nothing, so the guard against keys typed for another
+  // window need not hold it back; pressed while the rows still come, it
+  // checks them once they are all in.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(SelectAllKey), this);
   IgnoreEarlyKeys(window_);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(KeyPressed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(Closing), this);
+  // Files and folders dropped from a file manager join the batch.
+  gtk_drag_dest_set(window_, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_uri_targets(window_);
+  g_signal_connect(window_, "drag-data-received", G_CALLBACK(Dropped), this);
 
   gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
   gtk_widget_show_all(window_);
@@ -311,6 +463,11 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
                          .c_str());
   gtk_label_set_text(GTK_LABEL(secondary_), "");
   gtk_widget_hide(scroller_);
+  // A message, sized as a message box is, not a list without rows.
+  gtk_label_set_max_width_chars(GTK_LABEL(primary_), 60);
+  gtk_window_set_default_size(GTK_WINDOW(window_), -1, -1);
+  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  gtk_window_resize(GTK_WINDOW(window_), 1, 1);
   gtk_widget_hide(select_all_);
   gtk_widget_hide(cancel_);
   gtk_widget_hide(rename_);
@@ -343,13 +500,51 @@ void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
   // Rows come in order; any skipped stays blank and flagged.
   while (rows_.size() < index) {
     rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
-    RowAdded(model_, rows_.size() - 1);
+    AddRow(rows_.size() - 1);
     ++flagged_;
   }
   const bool added = index == rows_.size();
   rows_.Set(index, file);
-  added ? RowAdded(model_, index) : RowChanged(model_, index);
+  FitRow(index);
+  added ? AddRow(index) : RowChanged(model_, index);
   ++(checkable ? checkable_ : flagged_);
+}
+
+void GtkList::AddRow(std::size_t index) {
+  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  // A batch of one folder needs no heads; the second folder brings them.
+  if (rows_.folder(index) > 0 && !Grouped(model_)) {
+    gtk_tree_view_set_model(tree, nullptr);
+    GroupByFolder(model_);
+    gtk_tree_view_set_model(tree, model_);
+    gtk_tree_view_expand_all(tree);
+  }
+  if (const auto head = RowAdded(model_, index)) {
+    GtkTreePath* const path =
+        gtk_tree_path_new_from_indices(static_cast<gint>(*head), -1);
+    gtk_tree_view_expand_row(tree, path, FALSE);
+    gtk_tree_path_free(path);
+  }
+}
+
+void GtkList::Fit(GtkTreeViewColumn* column, int* width,
+                  const std::string& text, bool bold, int extra) {
+  // Few texts differ (tags by codec and frame size, reasons by kind), so
+  // each is measured once.
+  if (text.empty() || !measured_.insert(text).second) return;
+  const int needed = TextWidth(tree_, text, bold) + extra;
+  if (needed <= *width) return;
+  *width = needed;
+  gtk_tree_view_column_set_fixed_width(column, needed);
+}
+
+void GtkList::FitRow(std::size_t index) {
+  Fit(new_name_, &new_name_width_,
+      rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension), true,
+      kBeside);
+  Fit(new_name_, &new_name_width_, rows_.Text(index, kStatus), false, kPadding);
+  Fit(name_, &name_width_, rows_.Text(index, kFacts), false,
+      kPadding + indent_);
 }
 
 void SetLabel(GtkWidget* widget, const std::string& text) {
@@ -421,11 +616,6 @@ void GtkList::SelectAll() {
 }
 
 gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
-  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
-  if (control && gdk_keyval_to_lower(event->keyval) == GDK_KEY_a) {
-    if (list->stage_ == Stage::kChoosing) list->SelectAll();
-    return TRUE;
-  }
   if (event->keyval == GDK_KEY_Escape) {
     list->Answer(false);
     return TRUE;
@@ -445,6 +635,20 @@ gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
   return event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter
              ? TRUE
              : FALSE;
+}
+
+gboolean GtkList::SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list) {
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (!control || gdk_keyval_to_lower(event->keyval) != GDK_KEY_a) {
+    return FALSE;
+  }
+  if (list->stage_ == Stage::kChoosing) {
+    list->SelectAll();
+  } else if (list->stage_ == Stage::kSearching ||
+             list->stage_ == Stage::kListing) {
+    list->select_all_asked_ = true;
+  }
+  return TRUE;
 }
 
 gboolean GtkList::Closing(GtkWidget*, GdkEvent*, GtkList* list) {
@@ -481,12 +685,47 @@ bool GtkList::LetChoose(const std::string& heading) {
   stage_ = Stage::kChoosing;
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
   gtk_widget_set_sensitive(select_all_, checkable_ > 0);
+  if (select_all_asked_) SelectAll();
   UpdateCounts();
   GtkTreePath* const first = gtk_tree_path_new_first();
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
+  // Files dropped meanwhile are searched first; the choice is asked again.
+  if (!dropped_.empty()) return false;
   WaitForAnswer();
   return rename_chosen_;
+}
+
+void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
+                      GtkSelectionData* data, guint, guint, GtkList* list) {
+  // Nothing joins a batch being renamed, done, or taken back.
+  if (list->undo_store_ != nullptr || list->stage_ == Stage::kRenaming ||
+      list->stage_ == Stage::kDone) {
+    return;
+  }
+  gchar** const uris = gtk_selection_data_get_uris(data);
+  if (uris == nullptr) return;
+  for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    if (gchar* const path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      list->dropped_.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  if (list->dropped_.empty() || list->stage_ != Stage::kChoosing) return;
+  list->rename_chosen_ = false;
+  list->answered_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+std::vector<std::string> GtkList::TakeDropped() {
+  if (dropped_.empty()) return {};
+  stage_ = Stage::kSearching;
+  gtk_widget_set_sensitive(select_all_, FALSE);
+  UpdateCounts();
+  std::vector<std::string> dropped;
+  dropped.swap(dropped_);
+  return dropped;
 }
 
 void GtkList::StartWork(const std::string& heading) {
@@ -513,6 +752,7 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
   Build();
   if (index >= rows_.size()) return;
   rows_.SetOutcome(index, outcome);
+  FitRow(index);
   RowChanged(model_, index);
   Redraw(false);
 }
@@ -557,16 +797,25 @@ std::string Shown(std::string_view bytes) {
 // new name, and the name it goes back to or why it can't.
 void GtkList::StartUndo(bool choose) {
   Build();
-  undo_store_ = gtk_list_store_new(kListColumns, G_TYPE_BOOLEAN, G_TYPE_BOOLEAN,
-                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                   G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
-  gtk_tree_view_set_model(GTK_TREE_VIEW(tree_), GTK_TREE_MODEL(undo_store_));
-  checked_ = flagged_ = checkable_ = 0;
+  GType types[kListColumns];
+  std::fill(std::begin(types), std::end(types), G_TYPE_STRING);
+  types[kChecked] = types[kCheckable] = types[kFile] = G_TYPE_BOOLEAN;
+  undo_store_ = gtk_list_store_newv(kListColumns, types);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
-  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 0),
-                                 Translate("Undo"));
-  gtk_tree_view_column_set_title(gtk_tree_view_get_column(tree, 5),
-                                 Translate("Old name"));
+  gtk_tree_view_set_model(tree, GTK_TREE_MODEL(undo_store_));
+  checked_ = flagged_ = checkable_ = 0;
+  // Columns of its own: a file's name now, the name it goes back to, and
+  // why it can't.
+  while (GtkTreeViewColumn* const column = gtk_tree_view_get_column(tree, 0)) {
+    gtk_tree_view_remove_column(tree, column);
+  }
+  measured_.clear();
+  name_width_ = new_name_width_ = 0;
+  g_signal_connect(AppendCheckColumn(tree, Translate("Undo")), "toggled",
+                   G_CALLBACK(Toggled), this);
+  name_ = AppendNameColumn(tree, false);
+  new_name_ =
+      AppendNewNameColumn(tree, Translate("Old name"), kNewBase, -1, -1);
   gtk_label_set_text(GTK_LABEL(secondary_), "");
   if (choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
@@ -592,19 +841,23 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
   const bool can = problem == ReversalProblem::kNone;
   const std::string path =
       std::string(reversal.folder) + std::string(reversal.new_name);
-  const std::string text =
-      can ? Shown(reversal.old_name)
+  const std::string status =
+      can ? std::string()
           : FillIn(Translate("Can't take back: %s"),
                    {ReversalProblemText(reversal, problem, {})});
-  const std::string tip_text = Shown(path) + "\n" + text;
+  const std::string old_name = Shown(reversal.old_name);
+  std::string tip_text = Shown(path) + "\n" + old_name;
+  if (!can) tip_text += "\n" + status;
   gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
   // Undo is what was asked: each rename that can be taken back starts
   // checked.
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kChecked, can, kCheckable,
-                     can, kName, Shown(reversal.new_name).c_str(), kFolder,
-                     Shown(reversal.folder).c_str(), kSize, "", kCodec, "",
-                     kNewName, text.c_str(), kTooltip, tip, -1);
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kFile, TRUE, kChecked,
+                     can, kCheckable, can, kIcon, can ? "" : "dialog-warning",
+                     kName, Shown(reversal.new_name).c_str(), kFolder,
+                     Shown(reversal.folder).c_str(), kNewBase, old_name.c_str(),
+                     kStatus, status.c_str(), kTooltip, tip, -1);
   g_free(tip);
+  Fit(new_name_, &new_name_width_, status, false, kPadding);
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
   UpdateCounts();
@@ -665,7 +918,7 @@ void GtkList::ShowReversalOutcome(std::size_t index,
   if (index >= undo_rows_.size()) return;
   std::string text;
   if (problem == ReversalProblem::kNone) {
-    text = FillIn(Translate("Taken back: %s"), {Shown(reversal.old_name)});
+    text = Translate("Taken back");
   } else if (problem == ReversalProblem::kFailed) {
     text = FillIn(Translate("Failed: %s"),
                   {Shown(RenameFailureReason(reversal.reason))});
@@ -673,8 +926,10 @@ void GtkList::ShowReversalOutcome(std::size_t index,
     text = FillIn(Translate("Can't take back: %s"),
                   {ReversalProblemText(reversal, problem, {})});
   }
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE,
-                     kNewName, text.c_str(), -1);
+  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE, kIcon,
+                     problem == ReversalProblem::kNone ? "" : "dialog-warning",
+                     kStatus, text.c_str(), -1);
+  Fit(new_name_, &new_name_width_, text, false, kPadding);
   Redraw(false);
 }
 

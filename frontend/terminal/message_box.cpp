@@ -31,30 +31,43 @@ const char* KindTag(BoxKind kind) {
 // Longer answers are cut here and the rest of their line dropped, so an
 // endless line costs no more than this.
 constexpr std::size_t kMaxAnswer = 4096;
+// Input that holds no answer in this much (a device of endless bytes, say)
+// holds none at all: it counts as ended.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+constexpr int kMaxWrongAnswers = 1000;
 
-// One line of standard input without its line end; false at end of input or
-// on a read error.
-bool ReadAnswer(std::string& line) {
+// One line of standard input without its line end; false at end of input,
+// on a read error, or past kMaxLineBytes without a line end (then endless is
+// set).
+bool ReadAnswer(std::string& line, bool& endless) {
   line.clear();
   bool read_any = false;
+  std::size_t bytes = 0;
   for (int c; (c = std::getchar()) != EOF;) {
     read_any = true;
     if (c == '\n') return true;
+    if (++bytes > kMaxLineBytes) {
+      endless = true;
+      return false;
+    }
     if (line.size() < kMaxAnswer) line += static_cast<char>(c);
   }
   return read_any && !std::ferror(stdin);
 }
 
 // No is the default; a question nobody can answer any more is answered No.
-Answer AskYesNoCancel() {
-  for (std::string answer;;) {
+// input_over is set once the input can hold no more answers.
+Answer AskYesNoCancel(bool& input_over) {
+  for (int wrong = 0;; ++wrong) {
     std::fputs(
         FillIn(platform::Translate("(y)es / (n)o / (c)ancel [%s]: "), {"n"})
             .c_str(),
         stdout);
     // Nobody sees the question any more (the reader went away).
     if (std::fflush(stdout) != 0) return Answer::kNo;
-    if (!ReadAnswer(answer)) {
+    std::string answer;
+    if (wrong == kMaxWrongAnswers) input_over = true;
+    if (input_over || !ReadAnswer(answer, input_over)) {
       std::fputs("\n", stdout);
       return Answer::kNo;
     }
@@ -112,7 +125,7 @@ Answer TerminalFrontEnd::ShowBox(BoxKind kind, const std::string& text,
   const std::string box = TerminalBoxText(kind, text, caption);
   std::fwrite(box.data(), 1, box.size(), stdout);
   if (kind == BoxKind::kQuestion) {
-    const Answer answer = AskYesNoCancel();
+    const Answer answer = AskYesNoCancel(input_over_);
     // Goes out with the next box or at exit: one write per question, which
     // counts in a batch of many thousand files.
     std::fputs("\n", stdout);

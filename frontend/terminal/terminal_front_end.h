@@ -37,6 +37,11 @@ class TerminalFrontEnd : public JournalBoxFrontEnd {
                  const std::string& caption) override;
   std::string RenameFailureText(std::error_code reason) const override;
   bool TellsCodecTablePlaces() const override { return true; }
+
+ private:
+  // Input that can no longer be an answer (an endless line, endless wrong
+  // answers) ends like the end of input: every later box fails as No.
+  bool input_over_ = false;
 };
 
 }  // namespace kadotag::frontend

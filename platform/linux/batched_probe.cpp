@@ -2,6 +2,9 @@
 // the runs come back in their order.
 #include "platform/linux/batched_probe.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,6 +26,21 @@ constexpr std::size_t kRunSize = 128;
 // kernel, the other reads its answers.
 constexpr std::size_t kThreads = 2;
 
+// A run's round holds up to three descriptors a file (its folder, a look at
+// its name, the file opened): under a low limit of open files the runs are
+// shorter, leaving room for the rest of the program.
+std::size_t RunSizeWithin(std::size_t wanted) {
+  constexpr std::size_t kLeftForOthers = 32;
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY) {
+    return wanted;
+  }
+  const std::size_t room =
+      limit.rlim_cur > kLeftForOthers ? limit.rlim_cur - kLeftForOthers : 0;
+  return std::clamp<std::size_t>(room / (3 * (kThreads + 1)), 1, wanted);
+}
+
 struct Run {
   std::vector<std::string> paths;
   std::vector<ProbedInRound> probed;
@@ -35,6 +53,8 @@ struct Run {
 
 struct BatchedProbe::Impl {
   IoWay way;
+  std::size_t first_run_size = RunSizeWithin(kFirstRunSize);
+  std::size_t run_size = RunSizeWithin(kRunSize);
   NewNameOf new_name_of;
   mutable std::mutex mutex;
   std::condition_variable work;
@@ -112,7 +132,8 @@ void BatchedProbe::Add(std::string path) {
   std::lock_guard<std::mutex> lock(probe.mutex);
   probe.forming.push_back(std::move(path));
   ++probe.waiting;
-  if (probe.forming.size() >= (probe.first_run ? kFirstRunSize : kRunSize)) {
+  if (probe.forming.size() >=
+      (probe.first_run ? probe.first_run_size : probe.run_size)) {
     probe.Publish();
   }
 }

@@ -31,7 +31,7 @@ std::string Bytes(const char* name) {
 ProbedFile ProbeAlone(const std::string& path) {
   ProbedFile file;
   file.path = path;
-  ErrorOr<PinnedFile> pinned = PinnedFile::Pin(path);
+  ErrorOr<PinnedFile> pinned = PinBeside(path, nullptr);
   if (!pinned) {
     file.facts = pinned.error();
     return file;

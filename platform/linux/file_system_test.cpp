@@ -130,6 +130,12 @@ TEST_F(FileSystemTest, RenameActsOnThePinnedFileOnly) {
          fs::create_directory(path);
        }},
       {"nothing", [&] { fs::remove(path); }},
+      // It leads to the very file, yet renaming it renames the link.
+      {"a link to the file",
+       [&] {
+         fs::rename(path, root_ + "/kept");
+         fs::create_symlink("kept", path);
+       }},
   };
   for (const auto& [what, swap] : swaps) {
     fs::remove_all(path);
@@ -139,6 +145,49 @@ TEST_F(FileSystemTest, RenameActsOnThePinnedFileOnly) {
     swap();
     EXPECT_FALSE(RenameNoReplace(*pinned, root_ + "/b.avi")) << what;
     EXPECT_FALSE(fs::exists(root_ + "/b.avi")) << what;
+  }
+}
+
+TEST_F(FileSystemTest, ALinkFoundInASearchIsRenamedOnlyWhileItIsThatLink) {
+  Write("real.avi", "x");
+  fs::create_symlink("real.avi", root_ + "/link.avi");
+  // Pinned by its path alone (an undo's), a link is refused outright.
+  EXPECT_FALSE(PinnedFile::Pin(root_ + "/link.avi"));
+  auto pinned = PinBeside(root_ + "/link.avi", nullptr);
+  ASSERT_TRUE(pinned);
+  // Another link to the same file, made while the first still exists.
+  fs::create_symlink("real.avi", root_ + "/other.avi");
+  fs::rename(root_ + "/other.avi", root_ + "/link.avi");
+  EXPECT_FALSE(RenameNoReplace(*pinned, root_ + "/b.avi"));
+  pinned = PinBeside(root_ + "/link.avi", nullptr);
+  ASSERT_TRUE(pinned);
+  EXPECT_TRUE(RenameNoReplace(*pinned, root_ + "/b.avi"));
+  EXPECT_TRUE(fs::is_symlink(root_ + "/b.avi"));
+  EXPECT_EQ(ReadText(root_ + "/real.avi"), "x");
+}
+
+// A hold that let its descriptor go renames only in the very folder it
+// held, found again by its path.
+TEST_F(FileSystemTest, AFolderLetGoIsFoundAgainOnlyWhileItIsTheSame) {
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    fs::remove_all(root_ + "/d");
+    fs::remove_all(root_ + "/old");
+    fs::create_directory(root_ + "/d");
+    Write("d/a.avi", "pinned");
+    const auto pinned = PinnedFile::Pin(root_ + "/d/a.avi");
+    ASSERT_TRUE(pinned);
+    pinned->impl().folder->LetGo();
+    if (swapped) {
+      fs::rename(root_ + "/d", root_ + "/old");
+      fs::create_directory(root_ + "/d");
+      Write("d/a.avi", "another");
+    }
+    EXPECT_EQ(static_cast<bool>(RenameNoReplace(*pinned, root_ + "/d/b.avi")),
+              !swapped);
+    EXPECT_EQ(fs::exists(root_ + "/d/b.avi"), !swapped);
+    EXPECT_EQ(ReadText(root_ + "/d/" + (swapped ? "a.avi" : "b.avi")),
+              swapped ? "another" : "pinned");
   }
 }
 
@@ -199,21 +248,6 @@ TEST_F(FileSystemTest, ABorrowedHoldServesOnlyWhileItsPathNamesItsFolder) {
   EXPECT_TRUE(RenameNoReplace(*b, root_ + "/sub/c.avi"));
   EXPECT_EQ(ReadText(root_ + "/sub/c.avi"), "new b");
   EXPECT_EQ(ReadText(root_ + "/sub.old/b.avi"), "old b");
-}
-
-TEST_F(FileSystemTest, RenameOverReservationNeverReplacesAnotherFile) {
-  Write("a.avi", "a");
-  Write("taken.avi", "keep");
-  const UniqueFd folder(::open(root_.c_str(), O_RDONLY | O_DIRECTORY));
-  ASSERT_TRUE(folder.valid());
-  EXPECT_FALSE(RenameOverReservation(folder.get(), "a.avi", "taken.avi"));
-  EXPECT_EQ(ReadText(root_ + "/taken.avi"), "keep");
-  // A rename that fails gives its reservation back.
-  EXPECT_FALSE(RenameOverReservation(folder.get(), "missing.avi", "new.avi"));
-  EXPECT_FALSE(fs::exists(root_ + "/new.avi"));
-  EXPECT_TRUE(RenameOverReservation(folder.get(), "a.avi", "b.avi"));
-  EXPECT_EQ(ReadText(root_ + "/b.avi"), "a");
-  EXPECT_FALSE(fs::exists(root_ + "/a.avi"));
 }
 
 TEST_F(FileSystemTest, FindEntryNamesWhatThePathNames) {

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -64,10 +65,25 @@ bool OnProc(int fd, uint64_t device) {
 
 uint32_t EntryAttributes(int fd, const char* name, bool on_proc) {
   struct stat st;
-  if (::fstatat(fd, name, &st, on_proc ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
-    return 0;
+  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+  if (!S_ISLNK(st.st_mode) || on_proc) return 0;
+  // A link that leads through one of /proc's (cwd, root, fd: what some
+  // process holds open, this one's own among them) is not followed, wherever
+  // the link itself lies: it leads out of the folders named.
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_MAGICLINKS;
+  const long folder = ::syscall(SYS_openat2, fd, name, &how, sizeof how);
+  if (folder >= 0) {
+    ::close(static_cast<int>(folder));
+    return kAttrDirectory;
   }
-  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+  // A kernel without openat2 can't tell them apart.
+  if (errno != ENOSYS) return 0;
+  return ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+             ? kAttrDirectory
+             : 0;
 }
 
 std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {

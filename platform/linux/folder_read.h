@@ -38,7 +38,8 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder);
 bool OnProc(int fd, uint64_t device);
 
 // The attributes of the entry name in the open folder fd, of what a link
-// leads to except on /proc.
+// leads to; a link on /proc, or one whose way leads through a link of
+// /proc's own, counts as a file.
 uint32_t EntryAttributes(int fd, const char* name, bool on_proc);
 
 // The listing of folder from the walk's prefetch: one read ahead, or one

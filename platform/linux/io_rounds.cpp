@@ -41,6 +41,8 @@ class PlainRounds final : public IoRounds {
 
 // Room for a round of the largest run, two calls a file.
 constexpr unsigned kRingEntries = 256;
+// A ring that only ever says "try again" is given up like a failed one.
+constexpr unsigned kMaxRefusedInARow = 1000;
 
 class RingRounds final : public IoRounds {
  public:
@@ -59,6 +61,7 @@ class RingRounds final : public IoRounds {
     std::size_t queued = 0;
     std::size_t submitted = 0;
     std::size_t done = 0;
+    unsigned refused_in_a_row = 0;
     while (done < round.size()) {
       while (queued < round.size()) {
         io_uring_sqe* sqe = ::io_uring_get_sqe(ring_.get());
@@ -68,9 +71,12 @@ class RingRounds final : public IoRounds {
         ++queued;
       }
       const int result = ::io_uring_submit_and_wait(ring_.get(), 1);
+      const bool transient =
+          result == -EINTR || result == -EAGAIN || result == -EBUSY;
+      refused_in_a_row = transient ? refused_in_a_row + 1 : 0;
       if (result >= 0) {
         submitted += static_cast<std::size_t>(result);
-      } else if (result != -EINTR && result != -EAGAIN && result != -EBUSY) {
+      } else if (!transient || refused_in_a_row > kMaxRefusedInARow) {
         // The ring has failed: the calls it took are answered before it
         // goes, and the rest of the batch is made plainly.
         while (done < submitted) done += Reap(round, true);

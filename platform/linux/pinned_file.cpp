@@ -44,6 +44,48 @@ UniqueFd OpenAgainByName(int folder, const char* name) {
 
 }  // namespace
 
+// Names in a folder need no right to list it: a folder that may only be
+// searched (mode 0311) still lets its files be read and renamed.
+constexpr int kHoldFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+std::shared_ptr<HeldFolder> HoldFolder(const std::string& path) {
+  auto held = std::make_shared<HeldFolder>(
+      UniqueFd(::open(path.c_str(), kHoldFlags)), path);
+  struct stat st;
+  if (!held->valid() || ::fstat(held->get(), &st) != 0) {
+    const int reason = errno;
+    held = std::make_shared<HeldFolder>(UniqueFd(), path);
+    errno = reason;
+    return held;
+  }
+  held->device = st.st_dev;
+  held->inode = st.st_ino;
+  return held;
+}
+
+int HeldFolder::get() const {
+  if (!fd_.valid() && let_go_) {
+    UniqueFd fd(::open(path_.c_str(), kHoldFlags));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return -1;
+    if (st.st_dev != device || st.st_ino != inode) {
+      errno = ENOENT;  // another folder has taken its path
+      return -1;
+    }
+    fd_ = std::move(fd);
+  }
+  return fd_.get();
+}
+
+void HeldFolder::LetGo() const {
+  let_go_ = true;
+  fd_.Reset();
+}
+
+void HeldFolder::DoneWith() const {
+  if (let_go_) fd_.Reset();
+}
+
 UniqueFd OpenRegularFile(int folder, const char* name, struct stat* checked) {
   // A handle that opens nothing: a device or FIFO opened even for a moment
   // may do more than be read (rewind a tape, release a FIFO's writer).
@@ -85,7 +127,13 @@ UniqueFd OpenRegularFile(const std::string& path) {
 }
 
 ErrorOr<PinnedFile> PinnedFile::Pin(const std::string& path) {
-  return PinBeside(path, nullptr);
+  // Pinned by its path alone (as an undo pins what a batch renamed), a link
+  // is not taken for the file it leads to, even the very file recorded.
+  ErrorOr<PinnedFile> pinned = PinBeside(path, nullptr);
+  if (pinned && pinned->impl().link_inode != 0) {
+    return std::errc::invalid_argument;
+  }
+  return pinned;
 }
 
 ErrorOr<PinnedFile> PinBeside(const std::string& path,
@@ -110,17 +158,20 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
       st.st_ino == neighbour->folder->inode) {
     impl->folder = neighbour->folder;
   } else {
-    auto fd = std::make_shared<HeldFolder>(
-        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-    if (!fd->valid() || ::fstat(fd->get(), &st) != 0) return LastError();
-    fd->device = st.st_dev;
-    fd->inode = st.st_ino;
-    impl->folder = std::move(fd);
+    impl->folder = HoldFolder(folder);
+    if (!impl->folder->valid()) return LastError();
   }
   // The type is checked before anything is opened: a device or FIFO named
   // x.avi is never opened at all.
-  if (::fstatat(impl->folder->get(), impl->name(), &st, 0) != 0) {
+  if (::fstatat(impl->folder->get(), impl->name(), &st, AT_SYMLINK_NOFOLLOW) !=
+      0) {
     return LastError();
+  }
+  if (S_ISLNK(st.st_mode)) {
+    impl->link_inode = st.st_ino;
+    if (::fstatat(impl->folder->get(), impl->name(), &st, 0) != 0) {
+      return LastError();
+    }
   }
   if (!S_ISREG(st.st_mode)) {
     return S_ISDIR(st.st_mode) ? std::errc::is_a_directory
@@ -131,31 +182,59 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
   return PinnedFile(std::move(impl));
 }
 
-bool StillPinned(const PinnedFile::Impl& file) {
+bool StillPinned(const PinnedFile::Impl& file, int folder) {
+  // The name itself, not what it leads to: a link put in the file's place
+  // leads to the very file, yet renaming it would rename the link.
   struct stat st;
-  return ::fstatat(file.folder->get(), file.name(), &st, 0) == 0 &&
-         S_ISREG(st.st_mode) && st.st_dev == file.device &&
+  if (::fstatat(folder, file.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  if (file.link_inode != 0) {
+    if (!S_ISLNK(st.st_mode) || st.st_dev != file.folder->device ||
+        st.st_ino != file.link_inode ||
+        ::fstatat(folder, file.name(), &st, 0) != 0) {
+      return false;
+    }
+  }
+  return S_ISREG(st.st_mode) && st.st_dev == file.device &&
          st.st_ino == file.inode;
 }
 
-ErrorOr<Done> RenameOverReservation(int folder, const std::string& from,
-                                    const std::string& to) {
-  const UniqueFd reservation(
-      ::openat(folder, to.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!reservation.valid()) return LastError();
-  struct stat ours;
-  if (::fstat(reservation.get(), &ours) != 0) return LastError();
-  if (::renameat(folder, from.c_str(), folder, to.c_str()) == 0) return Done{};
-  const std::error_code reason = LastError();
-  // Take back the reservation, but only while it is still ours.
-  struct stat st;
-  if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      st.st_dev == ours.st_dev && st.st_ino == ours.st_ino) {
-    ::unlinkat(folder, to.c_str(), 0);
+namespace {
+
+// The last way when no no-replace rename is had: a hard link fails where
+// the new name exists. Without either, nothing is renamed: a rename that
+// may replace can't be made safe (a name reserved beforehand is a file that
+// another can write into, or rename onto, before ours replaces it).
+ErrorOr<Done> RenameByLink(int folder, const char* from, const char* to) {
+  if (::linkat(folder, from, folder, to, 0) == 0) {
+    if (::unlinkat(folder, from, 0) == 0) return Done{};
+    const std::error_code reason = LastError();
+    ::unlinkat(folder, to, 0);
+    return reason;
   }
-  return reason;
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+    return std::errc::operation_not_supported;
+  }
+  return LastError();
 }
+
+ErrorOr<Done> RenameIn(const PinnedFile::Impl& file, int folder,
+                       const std::string& new_name) {
+  // No reason of the system's: the file is no longer the one shown.
+  if (folder < 0 || !StillPinned(file, folder)) return std::error_code();
+  const char* from = file.name();
+  if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    return Done{};
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    return LastError();
+  }
+  return RenameByLink(folder, from, new_name.c_str());
+}
+
+}  // namespace
 
 ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
   const PinnedFile::Impl& file = pinned.impl();
@@ -166,30 +245,9 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
     return std::errc::invalid_argument;
   }
   const std::string new_name = to.substr(slash + 1);
-  // No reason of the system's: the file is no longer the one shown.
-  if (!StillPinned(file)) return std::error_code();
-
-  const int folder = file.folder->get();
-  const char* from = file.name();
-  if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
-      0) {
-    return Done{};
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-    return LastError();
-  }
-
-  // No no-replace rename here: a hard link fails where the new name exists.
-  if (::linkat(folder, from, folder, new_name.c_str(), 0) == 0) {
-    if (::unlinkat(folder, from, 0) == 0) return Done{};
-    const std::error_code reason = LastError();
-    ::unlinkat(folder, new_name.c_str(), 0);
-    return reason;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-    return LastError();
-  }
-  return RenameOverReservation(folder, from, new_name);
+  const ErrorOr<Done> renamed = RenameIn(file, file.folder->get(), new_name);
+  file.folder->DoneWith();
+  return renamed;
 }
 
 std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
@@ -198,7 +256,9 @@ std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
   long limit = folder.name_max.load(std::memory_order_relaxed);
   if (limit == 0) {
     errno = 0;
-    limit = ::fpathconf(folder.get(), _PC_NAME_MAX);
+    const int fd = folder.get();
+    limit = fd < 0 ? -1 : ::fpathconf(fd, _PC_NAME_MAX);
+    folder.DoneWith();
     if (limit <= 0) limit = -1;
     folder.name_max.store(limit, std::memory_order_relaxed);
   }
@@ -207,9 +267,12 @@ std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
 }
 
 bool NameTaken(const PinnedFile& file, const std::string& name) {
+  const HeldFolder& folder = *file.impl().folder;
   struct stat st;
-  return ::fstatat(file.impl().folder->get(), name.c_str(), &st,
-                   AT_SYMLINK_NOFOLLOW) == 0;
+  const bool taken =
+      ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  folder.DoneWith();
+  return taken;
 }
 
 }  // namespace kadotag::platform

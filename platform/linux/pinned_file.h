@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/linux/unique_fd.h"
@@ -16,14 +17,38 @@
 namespace kadotag::platform {
 
 // A folder held for the files pinned in it, and what is asked of it once
-// for all of them.
-struct HeldFolder : UniqueFd {
-  explicit HeldFolder(int fd) : UniqueFd(fd) {}
+// for all of them. A batch that keeps thousands of files for later can't
+// keep a descriptor for each of their folders: such a hold lets its
+// descriptor go and opens the folder's path again when it is used, and
+// only while the path still names that very folder. Used by one thread at a
+// time.
+struct HeldFolder {
+  HeldFolder(UniqueFd fd, std::string path)
+      : fd_(std::move(fd)), path_(std::move(path)) {}
   dev_t device = 0;
   ino_t inode = 0;
   // The longest name it takes: 0 until asked, -1 where the system can't tell.
   mutable std::atomic<long> name_max{0};
+
+  // The folder's descriptor, opened again where it was let go; -1 where the
+  // folder's path no longer leads to it.
+  int get() const;
+  bool valid() const { return fd_.valid(); }
+  // From now on the descriptor is open only while in use.
+  void LetGo() const;
+  // Closes a descriptor opened again, once its use is over.
+  void DoneWith() const;
+
+ private:
+  mutable UniqueFd fd_;
+  std::string path_;
+  mutable bool let_go_ = false;
 };
+
+// Opens the folder at path (a descriptor for names in it, which lists
+// nothing) and reads its identity; invalid, with errno telling why, where
+// that fails.
+std::shared_ptr<HeldFolder> HoldFolder(const std::string& path);
 
 // A whole batch of them may be kept: nothing twice.
 struct PinnedFile::Impl {
@@ -34,6 +59,9 @@ struct PinnedFile::Impl {
   uint32_t name_at = 0;  // where the file's name in that folder starts
   dev_t device = 0;
   ino_t inode = 0;
+  // Where the name was a link when pinned, the link's own inode: another
+  // link put in its place, even to the same file, is no longer it.
+  ino_t link_inode = 0;
 
   const char* name() const { return path.c_str() + name_at; }
   std::size_t name_size() const { return path.size() - name_at; }
@@ -54,14 +82,8 @@ UniqueFd OpenRegularFile(const std::string& path);
 ErrorOr<PinnedFile> PinBeside(const std::string& path,
                               const PinnedFile::Impl* neighbour);
 
-// Whether name in the held folder is still the pinned file.
-bool StillPinned(const PinnedFile::Impl& file);
-
-// The last way to rename without replacing, for file systems that have
-// neither a no-replace rename nor hard links: the new name is first taken by
-// an empty file of our own, so nobody else's file can stand there when the
-// rename replaces it.
-ErrorOr<Done> RenameOverReservation(int folder, const std::string& from,
-                                    const std::string& to);
+// Whether name in folder (the pinned file's folder, open) is still the
+// pinned file, looked at without following a link.
+bool StillPinned(const PinnedFile::Impl& file, int folder);
 
 }  // namespace kadotag::platform

@@ -24,9 +24,10 @@ struct File {
   std::string_view folder;     // within path, or "/"
   const char* name = nullptr;  // within path
   std::shared_ptr<const HeldFolder> hold;
-  int own_folder = -1;  // the folder opened for this file, not yet held
-  int at = -1;          // the name, looked at without opening it
-  int fd = -1;          // the file opened for reading
+  int own_folder = -1;   // the folder opened for this file, not yet held
+  int at = -1;           // the name, looked at without opening it
+  ino_t link_inode = 0;  // the name's own, where it is a link
+  int fd = -1;           // the file opened for reading
   struct statx status {};
   char through_handle[16] = {};  // its descriptor's name in /proc/self/fd
   std::string_view head;
@@ -72,7 +73,8 @@ IoCall Close(int fd) {
   return call;
 }
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+// A hold needs no right to list the folder, only to search it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // Each file's folder held: the files of one folder in a run share the hold
 // of its first, opened in the same round as the others' would have been.
@@ -117,7 +119,8 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
   for (std::size_t j = 0; j < own_status.size(); ++j) {
     const std::size_t k = own[j];
     File& file = files[whose[k]];
-    auto fd = std::make_shared<HeldFolder>(file.own_folder);
+    auto fd = std::make_shared<HeldFolder>(UniqueFd(file.own_folder),
+                                           std::string(file.folder));
     file.own_folder = -1;
     if (own_status[j].result < 0) {
       file.Fail(own_status[j].result);
@@ -141,6 +144,31 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
 }
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// A file the round could find no descriptor for, at the limit of open
+// files, probed again alone now that the run's own are closed: a file that
+// can be read is never reported for the number of others.
+void ProbeAlone(ProbedInRound& out, const NewNameOf& new_name_of) {
+  ErrorOr<PinnedFile> pinned = PinBeside(out.path, nullptr);
+  if (!pinned) {
+    out.facts = pinned.error();
+    return;
+  }
+  const VideoReader reader;
+  out.facts = reader.Facts(*pinned);
+  if (out.facts && new_name_of) {
+    std::string new_name = new_name_of(out.path, *out.facts);
+    if (!new_name.empty()) {
+      out.new_name_taken = NameTaken(*pinned, new_name);
+      out.new_name = std::move(new_name);
+    }
+  }
+  const PinnedFile::Impl& pin = pinned->impl();
+  pin.folder->LetGo();
+  if (out.facts) {
+    out.pin = std::make_unique<PinnedFile::Impl>(pin);
+  }
+}
 
 }  // namespace
 
@@ -177,10 +205,12 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   next_whose.reserve(files.size());
 
   // The names looked at without opening anything: a device or FIFO opened
-  // even for a moment may do more than be read.
+  // even for a moment may do more than be read. A link is looked at itself
+  // first, so that a link later put in its place is not taken for it.
   for (File& file : files) {
     if (file.failed) continue;
-    round.push_back(OpenAt(file.hold->get(), file.name, O_PATH | O_CLOEXEC));
+    round.push_back(
+        OpenAt(file.hold->get(), file.name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     whose.push_back(&file);
   }
   rounds.Run(round);
@@ -194,6 +224,20 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
     next_whose.push_back(whose[k]);
   }
   rounds.Run(next);
+  // Links are few: each is followed on its own.
+  for (std::size_t k = 0; k < next.size(); ++k) {
+    File& file = *next_whose[k];
+    if (next[k].result < 0 || !S_ISLNK(file.status.stx_mode)) continue;
+    file.link_inode = file.status.stx_ino;
+    ::close(file.at);
+    file.at = ::openat(file.hold->get(), file.name, O_PATH | O_CLOEXEC);
+    next[k].result =
+        file.at < 0 ? -errno
+        : ::statx(file.at, "", AT_EMPTY_PATH,
+                  STATX_TYPE | STATX_INO | STATX_SIZE, &file.status) == 0
+            ? 0
+            : -errno;
+  }
 
   // Only a regular file is reopened, through the handle that looked at
   // it: the very file checked, whatever the name has come to hold.
@@ -322,10 +366,21 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       pin->folder = std::move(file.hold);
       pin->device = Device(file.status);
       pin->inode = file.status.stx_ino;
+      pin->link_inode = file.link_inode;
       pin->path = file.path;
+      // A listed batch keeps its files to the end, thousands of folders
+      // perhaps: no descriptor is kept for them.
+      pin->folder->LetGo();
       out.pin = std::move(pin);
     }
     out.path = std::move(file.path);
+  }
+  for (ProbedInRound& out : probed) {
+    if (!out.facts &&
+        (out.facts.error() == std::errc::too_many_files_open ||
+         out.facts.error() == std::errc::too_many_files_open_in_system)) {
+      ProbeAlone(out, new_name_of);
+    }
   }
   return probed;
 }

@@ -96,6 +96,10 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
   return facts;
 }
 
+// The readers are the program's own: there is no library to make ready.
+VideoLibrary::VideoLibrary() = default;
+VideoLibrary::~VideoLibrary() = default;
+
 VideoReader::VideoReader() = default;
 VideoReader::~VideoReader() = default;
 

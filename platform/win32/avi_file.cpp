@@ -57,8 +57,11 @@ std::optional<Format> ReadFormat(PAVISTREAM stream) {
 
 }  // namespace
 
-VideoReader::VideoReader() { ::AVIFileInit(); }
-VideoReader::~VideoReader() { ::AVIFileExit(); }
+VideoLibrary::VideoLibrary() { ::AVIFileInit(); }
+VideoLibrary::~VideoLibrary() { ::AVIFileExit(); }
+
+VideoReader::VideoReader() = default;
+VideoReader::~VideoReader() = default;
 
 ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   UniqueAviFile file;

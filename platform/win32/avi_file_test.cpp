@@ -22,6 +22,7 @@ std::string DataPath(const std::string& name) {
 }
 
 TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
+  const VideoLibrary library;
   const VideoReader avi;
   struct Case {
     const char* file;
@@ -53,6 +54,7 @@ TEST(Win32Avi, ReadsTheFactsOfTheFixtures) {
 
 // Another AVI put in the probed file's place is not probed in its stead.
 TEST(Win32Avi, OpensOnlyThePinnedFile) {
+  const VideoLibrary library;
   const VideoReader avi;
   const TestFolder folder;
   const std::string path = folder / "clip.avi";

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -338,6 +339,13 @@ TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
        },
        {"d/a.avi/inside.txt", "out/a.avi"},
        true},
+      {"a link to it put in its place",
+       [](const Sandbox& box) {
+         fs::rename(box.work() + "/d/a.avi", box.work() + "/d/kept.avi");
+         fs::create_symlink("kept.avi", box.work() + "/d/a.avi");
+       },
+       {"d/a.avi", "d/kept.avi", "out/a.avi"},
+       true},
       {"the dropped folder swapped for a link",
        [](const Sandbox& box) {
          fs::rename(box.work() + "/d", box.work() + "/moved");
@@ -398,6 +406,88 @@ TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
+}
+
+// Under a tight limit of open files, a batch listed whole over many
+// folders still reads and renames every file.
+TEST(Faults, AListedBatchOverMoreFoldersThanOpenFilesReadsThemAll) {
+  Sandbox box;
+  constexpr int kFolders = 80;
+  Files expected;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "f" + std::to_string(100 + i);
+    box.CopyFixture("xvid_64x48.avi", folder + "/a.avi");
+    expected.push_back(folder + "/a" + kXvid);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (const char* way : {"-n", "-y"}) {
+    SCOPED_TRACE(way);
+    Live live(
+        {"/usr/bin/prlimit", "--nofile=64", box.program(), way, box.work()},
+        box.work(), {}, true);
+    EXPECT_EQ(live.Finish(), 0) << live.output;
+    EXPECT_EQ(Count(live.output, "a" + kXvid + "\n"),
+              static_cast<std::size_t>(kFolders))
+        << live.output;
+  }
+  EXPECT_EQ(box.Files(), expected);
+}
+
+// A link whose way leads through one of /proc's own (what a process holds:
+// its current folder, its root) is not followed in a search: it leads out of
+// the folder named.
+TEST(Faults, ASearchNeverLeavesTheNamedFolderThroughProcsLinks) {
+  for (const bool through_root : {false, true}) {
+    SCOPED_TRACE(through_root);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "outside.avi");
+    box.CopyFixture("xvid_64x48.avi", "named/inside.avi");
+    box.MakeFolder("named/real");
+    fs::create_directory_symlink("real", box.work() + "/named/plain");
+    fs::create_directory_symlink(
+        through_root ? "/proc/self/root" + box.work() : "/proc/self/cwd",
+        box.work() + "/named/here");
+    const RunResult run = box.Run({"-y", "named"});
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.error;
+    EXPECT_EQ(box.Files(), (Files{"named/here", "named/inside" + kXvid,
+                                  "named/plain", "outside.avi"}));
+  }
+}
+
+// A folder that may be searched but not listed (mode 0311) still lets the
+// file named in it be read and renamed.
+TEST(Faults, AFileNamedInAFolderThatCannotBeListedIsRenamed) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "locked/a.avi");
+  fs::permissions(box.work() + "/locked",
+                  fs::perms::owner_write | fs::perms::owner_exec |
+                      fs::perms::group_exec | fs::perms::others_exec);
+  const Confinement confinement{true, {}};
+  if (!ConfinementHolds(box.work(), confinement, {"/bin/ls", "locked"})) {
+    GTEST_SKIP() << "no way here to make a folder unlistable to the program";
+  }
+  const Outcome run = RunConfined(box, {"locked/a.avi"}, "y\n", confinement);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  fs::permissions(box.work() + "/locked", fs::perms::owner_all);
+  EXPECT_EQ(box.Files(), (Files{"locked/a" + kXvid}));
+}
+
+// Input that never holds an answer (endless bytes without a line end, or
+// endless wrong answers) ends like the end of input: every box fails as No.
+TEST(Faults, InputWithoutEndOrAnswerEndsTheRun) {
+  for (const char* input :
+       {"exec \"$0\" \"$1\" </dev/zero", "yes x | exec \"$0\" \"$1\""}) {
+    SCOPED_TRACE(input);
+    Sandbox box;
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    box.CopyFixture("xvid_64x48.avi", "b.avi");
+    Live live({"/bin/sh", "-c", input, box.program(), box.work()}, box.work());
+    const int code = live.Finish();
+    ASSERT_NE(code, -2) << "hung";
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(live.output.find("Kadotag (2/2)"), std::string::npos);
+    EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi"}));
+  }
 }
 
 TEST(Faults, LinkCyclesEndAndAFolderReachedTwiceIsWalkedOnce) {
@@ -860,6 +950,18 @@ TEST(Faults, ABatchEndedBySignalLeavesAJournalThatUndoTakesBack) {
   }
 }
 
+TEST(Faults, UndoNeverTakesALinkForTheFileItLeadsTo) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"-y", "a.avi"}).exit_code, 0);
+  fs::rename(box.work() + "/a" + kXvid, box.work() + "/kept.avi");
+  fs::create_symlink("kept.avi", box.work() + "/a" + kXvid);
+  const RunResult undo = box.Run({"--undo", "-y"});
+  EXPECT_NE(undo.exit_code, 0) << undo.output;
+  EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "kept.avi"}));
+  EXPECT_TRUE(fs::is_symlink(box.work() + "/a" + kXvid));
+}
+
 TEST(Faults, AReadOnlyStateFolderIsToldOnceAndTheBatchGoesOnWhenAskedTo) {
   for (const bool journal_exists : {false, true}) {
     SCOPED_TRACE(journal_exists);
@@ -888,6 +990,120 @@ TEST(Faults, AReadOnlyStateFolderIsToldOnceAndTheBatchGoesOnWhenAskedTo) {
     if (journal_exists) expected.push_back("old" + kXvid);
     EXPECT_EQ(box.Files(), expected);
   }
+}
+
+// Whether pid waits for a lock, as the system lists the locks, or has
+// ended; false after 30 s of neither.
+bool WaitsForALockOrEnds(pid_t pid) {
+  const std::string who = " " + std::to_string(pid) + " ";
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos &&
+          line.find(who) != std::string::npos) {
+        return true;
+      }
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    const std::size_t state = fields.rfind(") ");
+    if (state == std::string::npos || fields[state + 2] == 'Z') return true;
+    ::usleep(2000);
+  }
+  return false;
+}
+
+TEST(Faults, ARewriteKeepsWhatAnotherRunRecordsMeanwhile) {
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  std::ofstream(box.journal(), std::ios::binary)
+      << "kadotag rename journal 1\n"
+      << GoneBatches(3 << 19, "done");
+  for (const char* name : {"a.avi", "c.avi", "d.avi"}) {
+    box.CopyFixture("xvid_64x48.avi", name);
+  }
+  std::string records;
+  {
+    // Another run, amid its batch, holds the journal as runs do; this run
+    // ends its batch past the journal's bound.
+    const int other =
+        ::open(box.journal().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    Live run({box.program(), "-y", "a.avi"}, box.work());
+    ASSERT_TRUE(WaitsForALockOrEnds(run.pid()));
+    // The other run renames c.avi and records it meanwhile.
+    fs::rename(box.work() + "/c.avi", box.work() + "/c-new.avi");
+    struct stat st;
+    ASSERT_EQ(::stat((box.work() + "/c-new.avi").c_str(), &st), 0);
+    const std::string id = "2000.0." + std::to_string(::getpid());
+    records = "batch " + id + " 2000\nrename " + id + " 1 2000 " +
+              std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) +
+              " 0 " + box.work() + "/ c.avi c-new.avi\ndone " + id + " 1\n";
+    EXPECT_EQ(::write(other, records.data(), records.size()),
+              static_cast<ssize_t>(records.size()));
+    ::close(other);
+    EXPECT_EQ(run.Finish(), 0);
+  }
+  EXPECT_NE(ReadFile(box.journal()).find(records), std::string::npos);
+  // With no run amid a batch, the next one's end rewrites the journal, and
+  // keeps them still.
+  ASSERT_EQ(box.Run({"-y", "d.avi"}).exit_code, 0);
+  const std::string now = ReadFile(box.journal());
+  EXPECT_LT(now.size(), 1u << 20);
+  EXPECT_NE(now.find(records), std::string::npos);
+  // Each batch taken back in turn: d.avi, c-new.avi, a.avi.
+  for (int undo = 0; undo < 3; ++undo) {
+    EXPECT_EQ(box.Run({"--undo", "-y"}).exit_code, 0);
+  }
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "c.avi", "d.avi"}));
+}
+
+TEST(Faults, ARewriteLeavesABatchStillRunningWhole) {
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  std::ofstream(box.journal(), std::ios::binary)
+      << "kadotag rename journal 1\n"
+      << GoneBatches(600 << 10, "done");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  // Files with long paths: their batch's records pass the half mebibyte
+  // that a rewrite keeps.
+  constexpr int kFiles = 171;
+  std::string deep = "a";
+  for (int i = 0; i < 12; ++i) deep += "/" + std::string(250, 'd');
+  for (int i = 0; i < kFiles; ++i) {
+    box.CopyFixture("xvid_64x48.avi", deep + "/" + std::string(190, 'n') +
+                                          std::to_string(100 + i) + ".avi");
+  }
+  const Files before = box.Files();
+
+  Live asked({box.program(), "a"}, box.work());
+  for (int i = 1; i < kFiles; ++i) {
+    ASSERT_TRUE(asked.WaitFor(kQuestionPrompt, i));
+    ASSERT_TRUE(asked.Answer("y"));
+  }
+  // All but the last renamed and recorded, the last asked about: the batch
+  // runs on while another ends past the journal's bound.
+  ASSERT_TRUE(asked.WaitFor(kQuestionPrompt, kFiles));
+  ASSERT_EQ(box.Run({"-y", "b.avi"}).exit_code, 0);
+  ASSERT_TRUE(asked.Answer("y"));
+  EXPECT_EQ(asked.Finish(), 0);
+
+  // The later begun batch is taken back first, then the one that ran
+  // across it, whole.
+  for (int undo = 0; undo < 2; ++undo) {
+    const RunResult run = box.Run({"--undo", "-y"});
+    EXPECT_EQ(run.exit_code, 0) << run.output.substr(0, 2000);
+  }
+  // Compared whole, the long paths would fill pages.
+  const Files after = box.Files();
+  std::size_t renamed = 0;
+  for (const std::string& file : after) renamed += Count(file, kXvid);
+  EXPECT_EQ(renamed, 0u);
+  EXPECT_TRUE(after == before);
 }
 
 }  // namespace

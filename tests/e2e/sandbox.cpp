@@ -177,4 +177,21 @@ RunResult Sandbox::Run(const std::vector<std::string>& arguments,
   return result;
 }
 
+std::string GoneBatches(std::size_t bytes, const std::string& outcome,
+                        int renames, std::size_t name_bytes) {
+  std::string text;
+  const std::string name(name_bytes, 'n');
+  for (int batch = 0; text.size() < bytes; ++batch) {
+    const std::string id = "1000." + std::to_string(batch) + ".0";
+    text += "batch " + id + " 1000\n";
+    for (int i = 1; i <= renames; ++i) {
+      const std::string n = std::to_string(i);
+      text += "rename " + id + " " + n + " 1000 1 " + n + " 0 /gone/ " + name +
+              n + ".avi " + name + n + "-new.avi\n" + outcome + " " + id + " " +
+              n + "\n";
+    }
+  }
+  return text;
+}
+
 }  // namespace kadotag::e2e

@@ -77,6 +77,12 @@ inline const std::string kQuestionPrompt =
 // How often needle stands in text, occurrences not overlapping.
 std::size_t Count(const std::string& text, const std::string& needle);
 
+// Journal records, without the journal's header, of batches of renames in
+// /gone/, each of renames files named with name_bytes bytes and each
+// rename's outcome ("done" or "failed"); about bytes in all.
+std::string GoneBatches(std::size_t bytes, const std::string& outcome,
+                        int renames = 1, std::size_t name_bytes = 8);
+
 // Whole bytes of a file.
 std::string ReadFile(const std::string& path);
 std::string FixturePath(std::string_view fixture);

@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -274,6 +276,177 @@ TEST(Undo, AJournalThatCannotBeWrittenIsToldOnceBeforeTheFirstRename) {
     after.push_back("state-file");
     EXPECT_EQ(box.Files(), after);
   }
+}
+
+// A file system of size bytes mounted on folder for this process and the
+// programs it starts, in a mount namespace of their own, until it goes out of
+// scope; mounted() is false where the system allows no such namespace.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, std::size_t bytes)
+      : folder_(folder) {
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ =
+        ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+TEST(Undo, AJournalThatFillsUpAmidABatchIsToldAtTheFirstRecordLost) {
+  constexpr int kFiles = 300;
+  struct Case {
+    const char* what;
+    Files options;
+    std::string answers;
+    bool stopped;
+  } cases[] = {
+      {"-y, stopped", {"-y"}, "n\n", true},
+      {"asked, going on",
+       {},
+       [] {
+         std::string yes;
+         for (int i = 0; i <= kFiles; ++i) yes += "y\n";
+         return yes;
+       }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fs::create_directories(box.state());
+    const SmallFileSystem state(box.state(), 64 << 10);
+    if (!state.mounted()) {
+      GTEST_SKIP() << "no mount namespace here for a small state folder";
+    }
+    for (int i = 0; i < kFiles; ++i) {
+      box.CopyFixture("xvid_64x48.avi",
+                      std::string(80, 'c') + std::to_string(1000 + i) + ".avi");
+    }
+    const Files before = box.Files();
+    Files arguments = c.options;
+    arguments.push_back(box.work());
+    const RunResult run = box.Run(arguments, c.answers, {}, kEnglish);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::size_t asked = run.output.find("[question] Rename journal\n");
+    ASSERT_NE(asked, std::string::npos) << run.output.substr(0, 2000);
+    EXPECT_EQ(
+        Count(run.output, "The rename journal cannot be written:\n" +
+                              box.journal() + ": No space left on device\n"),
+        1u);
+    // Stopped, only what was recorded is renamed; going on, the rest too.
+    std::size_t renamed = 0;
+    for (const std::string& file : box.Files()) {
+      renamed += Count(file, kXvid);
+    }
+    const std::size_t recorded =
+        c.stopped
+            ? renamed
+            : Count(run.output.substr(0, asked), "[question] Kadotag (") - 1;
+    EXPECT_GT(recorded, 0u);
+    EXPECT_LT(recorded, static_cast<std::size_t>(kFiles));
+    if (!c.stopped) {
+      EXPECT_EQ(renamed, static_cast<std::size_t>(kFiles));
+    }
+
+    // The undo can't record itself either: going on, it takes back every
+    // rename recorded.
+    const RunResult undo = box.Run({"--undo", "-y"}, "y\n", {}, kEnglish);
+    EXPECT_EQ(undo.exit_code, 0) << undo.output.substr(0, 2000);
+    std::size_t left = 0;
+    for (const std::string& file : box.Files()) left += Count(file, kXvid);
+    EXPECT_EQ(left, renamed - recorded);
+    if (c.stopped) {
+      EXPECT_EQ(box.Files(), before);
+    }
+  }
+}
+
+TEST(Undo, WhatIsNoJournalOfOursIsNeitherWrittenIntoNorWaitedOn) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"another program's text", "notes\n"},
+      {"NUL bytes a crash left",
+       std::string(4096, '\0') + "kadotag rename journal 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fs::create_directories(box.state() + "/kadotag");
+    std::ofstream(box.journal(), std::ios::binary) << c.bytes;
+    box.CopyFixture("xvid_64x48.avi", "a.avi");
+    const RunResult run = box.Run({"-y", "a.avi"}, "n\n", {}, kEnglish);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(Count(run.output, "The rename journal cannot be written:\n" +
+                                    box.journal() +
+                                    "\nIt is not a journal of this program.\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+    EXPECT_EQ(ReadFile(box.journal()), c.bytes);
+  }
+
+  // A FIFO in its place is reported, not waited on for a writer.
+  Sandbox box;
+  fs::create_directories(box.state() + "/kadotag");
+  ASSERT_EQ(::mkfifo(box.journal().c_str(), 0600), 0);
+  const RunResult undo = Undo(box, "y\n");
+  EXPECT_EQ(undo.exit_code, 1);
+  EXPECT_EQ(undo.output,
+            "[warning] Warning\nThe rename journal cannot be read:\n" +
+                box.journal() + ": Invalid argument\n\n");
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  const RunResult run = box.Run({"-y", "a.avi"}, "n\n", {}, kEnglish);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("The rename journal cannot be written:\n" +
+                            box.journal() + ": Invalid argument\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+}
+
+TEST(Undo, AJournalOfAnySizeIsReadToTheBatchItTakesBack) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"-y", "a.avi"}).exit_code, 0);
+  // Past 64 MiB of later batches, every rename of which failed.
+  Append(box.journal(), GoneBatches(65 << 20, "failed", 100, 200));
+  const RunResult run = box.Run({"--undo", "-y"}, {}, {}, kEnglish);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(box.Files(), (Files{"a.avi"}));
+}
+
+TEST(Undo, ARewriteLeftByAKilledRunIsRemovedByTheNextRun) {
+  Sandbox box;
+  const std::string folder = box.state() + "/kadotag";
+  fs::create_directories(folder);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string stale = folder + "/journal.new." + std::to_string(ended);
+  // This test's own process stands for a run still rewriting.
+  const std::string running =
+      folder + "/journal.new." + std::to_string(::getpid());
+  std::ofstream(stale) << "kadotag rename journal 1\n";
+  std::ofstream(running) << "kadotag rename journal 1\n";
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  ASSERT_EQ(box.Run({"-y", "a.avi"}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 TEST(Undo, EmptyOrRelativeStateHomeFallsBackToTheHomeFolder) {

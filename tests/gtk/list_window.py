@@ -9,13 +9,17 @@ import subprocess
 import sys
 import time
 
-import pilot
-from gi.repository import Atspi
+import gi
+
+gi.require_version("Gtk", "3.0")
+import pilot  # noqa: E402
+from gi.repository import Atspi, Gdk, GLib, Gtk  # noqa: E402
 
 BUILD, WORK = (os.path.abspath(p) for p in sys.argv[1:3])
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 XVID = os.path.join(DATA, "xvid_64x48.avi")
 TAG = "(64x48 XviD MPEG-4)"
+FACTS = "64x48 XVID (XviD MPEG-4)"
 ENV = pilot.program_env({"LANGUAGE": "en", "LC_ALL": "C.UTF-8",
                          "XDG_CONFIG_HOME": os.path.join(WORK, "config")})
 TIMEOUT = 20.0
@@ -30,15 +34,15 @@ class Window:
         self.refresh()
 
     def refresh(self):
-        self.labels, self.buttons, self.cells = [], {}, []
+        self.labels, self.buttons, self.table = [], {}, None
         app = self.run._application()
         if app is not None:
             app.clear_cache()
-        for child in pilot.descendants(self.accessible):
+        for child in pilot.descendants(self.accessible, cells=False):
             states = child.get_state_set()
             role = child.get_role()
-            if role == Atspi.Role.TABLE_CELL:
-                self.cells.append(child)
+            if role in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE):
+                self.table = child
                 continue
             if not states.contains(Atspi.StateType.SHOWING):
                 continue
@@ -47,19 +51,46 @@ class Window:
             elif role == Atspi.Role.PUSH_BUTTON:
                 self.buttons[child.get_name()] = child
 
+    def columns(self):
+        table = self.table.get_table_iface()
+        return [table.get_column_description(c)
+                for c in range(table.get_n_columns())]
+
+    def cells(self, row):
+        """The row's columns, each the list of its cells' accessibles."""
+        table = self.table.get_table_iface()
+        cells = []
+        for c in range(table.get_n_columns()):
+            cell = table.get_accessible_at(row, c)
+            parts = [cell.get_child_at_index(i)
+                     for i in range(cell.get_child_count())]
+            cells.append(parts or [cell])
+        return cells
+
     def rows(self):
-        """Each row as [checked, checkable, name, folder, size, codec, new]."""
+        """Each row as [checked, checkable, name, new name, facts, status]
+        (no facts in an undo's list). A folder's head as ["folder", path].
+        """
+        if self.table is None:
+            return []
         rows = []
-        for i in range(0, len(self.cells), 6):
-            toggle = self.cells[i].get_state_set()
+        for r in range(self.table.get_table_iface().get_n_rows()):
+            check, name, new = self.cells(r)
+            if len(name) == 3 and name[0].get_name():
+                rows.append(["folder", name[0].get_name()])
+                continue
+            toggle = check[0].get_state_set()
             rows.append([toggle.contains(Atspi.StateType.CHECKED),
-                         toggle.contains(Atspi.StateType.SENSITIVE)]
-                        + [c.get_name() for c in self.cells[i + 1:i + 6]])
+                         toggle.contains(Atspi.StateType.SENSITIVE),
+                         name[-2 if len(name) == 3 else 0].get_name(),
+                         new[0].get_name()]
+                        + [c.get_name() for c in name[2:]]
+                        + [new[1].get_name()])
         return rows
 
     def toggle(self, row):
         """A click on the row's check box, as a user makes it."""
-        e = self.cells[row * 6].get_extents(Atspi.CoordType.SCREEN)
+        e = self.cells(row)[0][0].get_extents(Atspi.CoordType.SCREEN)
         subprocess.run(["xdotool", "mousemove", "--sync",
                         str(e.x + e.width // 2), str(e.y + e.height // 2),
                         "click", "1"], check=True, timeout=30)
@@ -149,16 +180,17 @@ def test_rows_facts_and_flagged_rows(check):
                            "c.avi": "xvid", "junk.avi": b"not a video"})
     run, window = start([w])
     window.wait_for("the list", listed)
+    # Each row whole: name, new name, facts, and the reason a flagged row
+    # can't be renamed, in a check box that can't be checked.
+    check(window.columns() == ["Rename", "Name", "New name"],
+          f"columns {window.columns()}")
     check(window.rows() == [
-        [False, True, "a.avi", w + "/", "64 x 48", "XVID (XviD MPEG-4)",
-         f"a{TAG}.avi"],
-        [False, False, f"b{TAG}.avi", w + "/", "64 x 48",
-         "XVID (XviD MPEG-4)",
-         "Can't rename: the name already ends with this tag"],
-        [False, True, "c.avi", w + "/", "64 x 48", "XVID (XviD MPEG-4)",
-         f"c{TAG}.avi"],
-        [False, False, "junk.avi", w + "/", "", "",
-         "Can't rename: cannot be opened; it may not be an AVI file"]],
+        [False, True, "a.avi", f"a{TAG}.avi", FACTS, ""],
+        [False, False, f"b{TAG}.avi", "", FACTS,
+         "The name already ends with this tag"],
+        [False, True, "c.avi", f"c{TAG}.avi", FACTS, ""],
+        [False, False, "junk.avi", "", "",
+         "Cannot be opened; it may not be an AVI file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
           f"labels {window.labels}")
@@ -197,9 +229,8 @@ def test_check_rename_outcomes_and_summary(check):
     # The labels' new names may reach the bus after the Close button does.
     window.wait_for("the summary", lambda w: "Close" in w.buttons
                     and "Renaming..." not in w.labels)
-    check([r[6] for r in window.rows()] == [
-        f"Renamed: a{TAG}.avi", "Failed: File exists", f"c{TAG}.avi"],
-        f"outcomes {window.rows()}")
+    check([r[5] for r in window.rows()] == [
+        "Renamed", "Failed: File exists", ""], f"outcomes {window.rows()}")
     check("1 renamed, 1 skipped, 1 failed" in window.labels,
           f"labels {window.labels}")
     check(list(window.buttons) == ["About", "Undo", "Close"],
@@ -231,6 +262,87 @@ def test_keys(check):
     check("c.avi" in os.listdir(w), "Escape renamed")
 
 
+def test_ctrl_a_as_the_window_appears_checks_the_rows(check):
+    # Ctrl+A answers nothing, so the guard against keys meant for another
+    # window lets it through; before the rows are in, it waits for them.
+    w = folder_of("early-ctrl-a", {"a.avi": "xvid", f"b{TAG}.avi": "xvid",
+                                   "c.avi": "xvid"})
+    run, window = start([w])
+    subprocess.run(["xdotool", "windowfocus", "--sync", run._x_window(),
+                    "key", "ctrl+a"], check=True, timeout=30)
+    window.wait_for("all checked", lambda w: "Rename 2 Files" in w.buttons)
+    check([r[0] for r in window.rows()] == [True, False, True],
+          f"after an early Ctrl+A {window.rows()}")
+    window.click("Cancel")
+    ended(run)
+
+
+def drag_onto(window, paths):
+    """Drags paths, as a file manager offers them (text/uri-list), from a
+    window of this process onto the middle of window, by the pointer."""
+    source = Gtk.Window(title="drag source")
+    box = Gtk.EventBox()
+    box.add(Gtk.Label(label="files"))
+    source.add(box)
+    source.set_default_size(120, 80)
+    # Above the list, where the pointer can take it up.
+    source.set_keep_above(True)
+    source.move(0, 0)
+    box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [],
+                        Gdk.DragAction.COPY)
+    box.drag_source_add_uri_targets()
+    box.connect("drag-data-get", lambda w, context, data, info, time:
+                data.set_uris([GLib.filename_to_uri(p) for p in paths]))
+    source.show_all()
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + TIMEOUT
+    while not box.get_mapped() and time.monotonic() < deadline:
+        context.iteration(False)
+    time.sleep(0.5)
+    while context.pending():
+        context.iteration(False)
+    _, x, y = box.get_window().get_origin()
+    e = window.accessible.get_extents(Atspi.CoordType.SCREEN)
+    to = (e.x + e.width // 2, e.y + e.height // 2)
+    drag = subprocess.Popen(
+        ["xdotool", "mousemove", "--sync", str(x + 20), str(y + 20),
+         "mousedown", "1", "sleep", "0.3",
+         "mousemove", "--sync", str(x + 40), str(y + 40), "sleep", "0.3",
+         "mousemove", "--sync", str(to[0]), str(to[1]), "sleep", "0.3",
+         "mousemove", "--sync", str(to[0] + 5), str(to[1] + 5), "sleep", "0.5",
+         "mouseup", "1", "sleep", "0.5"])
+    # The source answers the drop from this process's main loop.
+    while drag.poll() is None:
+        context.iteration(False)
+        time.sleep(0.01)
+    for _ in range(50):
+        context.iteration(False)
+        time.sleep(0.01)
+    source.destroy()
+
+
+def test_a_drop_adds_files_and_folders(check):
+    w = folder_of("drop", {"a.avi": "xvid"})
+    more = folder_of("drop-more", {"b.avi": "xvid", "c.avi": "xvid"})
+    other = folder_of("drop-other", {"d.avi": "xvid"})
+    run, window = start([w])
+    window.wait_for("the list", listed)
+    window.toggle(0)
+    window.wait_for("one checked", lambda w: "Rename 1 File" in w.buttons)
+    # A folder, a file, and a file already listed: each file once, the
+    # folder searched, the check kept.
+    drag_onto(window, [more, os.path.join(other, "d.avi"),
+                       os.path.join(w, "a.avi")])
+    window.wait_for("the dropped rows", lambda w: listed(w) and len(
+        [r for r in w.rows() if r[0] != "folder"]) == 4)
+    check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()] ==
+          [w + "/", "a.avi", more + "/", "b.avi", "c.avi", other + "/",
+           "d.avi"], f"rows {window.rows()}")
+    check("Rename 1 File" in window.buttons, f"buttons {window.buttons}")
+    window.click("Cancel")
+    ended(run)
+
+
 def test_long_and_odd_names_keep_the_window_size(check):
     long_name = "x" * 200 + ".avi"
     widths = []
@@ -245,8 +357,8 @@ def test_long_and_odd_names_keep_the_window_size(check):
             # Whole, and escaped as the terminal shows them.
             check([r[2] for r in window.rows()] == ["e\\x1B.avi", long_name],
                   f"names {[r[2] for r in window.rows()]}")
-            check(window.rows()[1][6] == "x" * 200 + TAG + ".avi",
-                  f"new name {window.rows()[1][6]!r}")
+            check(window.rows()[1][3] == "x" * 200 + TAG + ".avi",
+                  f"new name {window.rows()[1][3]!r}")
         window.click("Cancel")
         ended(run)
     check(widths[0] == widths[1], f"window widths {widths}")
@@ -258,6 +370,12 @@ def test_nothing_found(check):
     window.wait_for("the message", lambda w: "Close" in w.buttons)
     check(f"No video files were found in {w}" in window.labels,
           f"labels {window.labels}")
+    # A message, not a list without rows in a window sized for one.
+    check(window.table is None or not window.table.get_state_set().contains(
+        Atspi.StateType.SHOWING), "an empty list shown")
+    extents = window.accessible.get_extents(Atspi.CoordType.SCREEN)
+    check(extents.width < 700 and extents.height < 300,
+          f"a window {extents.width}x{extents.height} for one line")
     window.click("Close")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
@@ -278,6 +396,48 @@ def test_chooser(check):
     window.wait_for("the list", listed)
     check([r[2] for r in window.rows()] == ["a.avi", "b.avi"],
           f"rows {window.rows()}")
+    window.click("Cancel")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
+def test_chooser_takes_files_and_folders_together(check):
+    w = folder_of("mixed", {"a.avi": "xvid", "b.avi": "xvid"})
+    folder_of("mixed/more", {"c.avi": "xvid"})
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
+    chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
+    # The list of the folder shown: a.avi and the folder more selected.
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pilot.pump()
+        tables = [t for t in pilot.descendants(chooser, cells=False)
+                  if t.get_role() in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE)
+                  and t.get_state_set().contains(Atspi.StateType.SHOWING)]
+        names = {}
+        for table in tables:
+            iface = table.get_table_iface()
+            for r in range(iface.get_n_rows()):
+                # The name's cell sits beside its icon's.
+                cell = iface.get_accessible_at(r, 0)
+                for part in [cell] + [cell.get_child_at_index(i) for i in
+                                      range(cell.get_child_count())]:
+                    names[part.get_name()] = (iface, r)
+        if {"a.avi", "more"} <= set(names) or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    check({"a.avi", "more"} <= set(names), f"chooser rows {list(names)}")
+    for name in ("a.avi", "more"):
+        iface, row = names[name]
+        iface.add_row_selection(row)
+    time.sleep(0.3)
+    opened = [b for b in pilot.descendants(chooser, cells=False)
+              if b.get_role() == Atspi.Role.PUSH_BUTTON
+              and b.get_name() == "Open"]
+    opened[0].get_action_iface().do_action(0)
+    window = Window(run, find_window(run))
+    window.wait_for("the list", listed)
+    # Each folder once, as the head of its files.
+    check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()]
+          == [w + "/", "a.avi", w + "/more/", "c.avi"], f"rows {window.rows()}")
     window.click("Cancel")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
@@ -304,8 +464,8 @@ def test_undo_button_takes_back_the_windows_own_batch(check):
                     lambda w: done(w) and "Taking back..." not in w.labels)
     check([r[2] for r in window.rows()] == [f"b{TAG}.avi", f"a{TAG}.avi"],
           f"rows {window.rows()}")
-    check([r[6] for r in window.rows()] == ["Taken back: b.avi",
-                                            "Taken back: a.avi"],
+    check([r[3:] for r in window.rows()] == [["b.avi", "Taken back"],
+                                             ["a.avi", "Taken back"]],
           f"outcomes {window.rows()}")
     check("2 taken back, 0 left, 0 failed" in window.labels,
           f"labels {window.labels}")
@@ -328,9 +488,12 @@ def test_undo_lists_the_last_batch_checked(check):
     run, window = start(["--undo"], env)
     window.wait_for("the undo's list", lambda w: any(
         label.startswith("Check the renames") for label in w.labels))
+    # Columns of its own: no facts to show.
+    check(window.columns() == ["Undo", "Name", "Old name"],
+          f"columns {window.columns()}")
     check(window.rows() == [
-        [True, True, f"b{TAG}.avi", w + "/", "", "", "b.avi"],
-        [False, False, f"a{TAG}.avi", w + "/", "", "",
+        [True, True, f"b{TAG}.avi", "b.avi", ""],
+        [False, False, f"a{TAG}.avi", "a.avi",
          "Can't take back: its old name is taken"]],
         f"rows {window.rows()}")
     check("Renames that can't be taken back: 1" in window.labels,
@@ -342,8 +505,8 @@ def test_undo_lists_the_last_batch_checked(check):
     window.click("Undo 1 Rename")
     window.wait_for("the summary",
                     lambda w: done(w) and "Taking back..." not in w.labels)
-    check([r[6] for r in window.rows()] == [
-        "Taken back: b.avi", "Can't take back: its old name is taken"],
+    check([r[4] for r in window.rows()] == [
+        "Taken back", "Can't take back: its old name is taken"],
         f"outcomes {window.rows()}")
     check("1 taken back, 0 left, 1 failed" in window.labels,
           f"labels {window.labels}")

@@ -125,13 +125,17 @@ def close_window(window):
         x.XCloseDisplay(display)  # flushes the event out
 
 
-def descendants(accessible):
+def descendants(accessible, cells=True):
+    """Every accessible under accessible; without cells, a table's cells
+    are left out (a long list has thousands)."""
     for i in range(accessible.get_child_count()):
         child = accessible.get_child_at_index(i)
         if child is None:
             continue
         yield child
-        yield from descendants(child)
+        if cells or child.get_role() not in (Atspi.Role.TREE_TABLE,
+                                             Atspi.Role.TABLE):
+            yield from descendants(child, cells)
 
 
 def x_title(window):

@@ -3,13 +3,19 @@
 # runtime folder, a session bus (which starts the accessibility bus on
 # demand), and with --wm a window manager that draws title bars. Everything
 # is stopped when the command ends; its exit status is the command's.
-# Usage: tests/gtk/session.sh [--wm] COMMAND...
+# --screen WxH sets the screen's size (default 1280x1024).
+# Usage: tests/gtk/session.sh [--wm] [--screen WxH] COMMAND...
 set -euo pipefail
 
 wm=false
 if [ "${1:-}" = --wm ]; then
   wm=true
   shift
+fi
+screen=1280x1024
+if [ "${1:-}" = --screen ]; then
+  screen=$2
+  shift 2
 fi
 
 session=$(mktemp -d)
@@ -30,10 +36,15 @@ trap cleanup EXIT
 
 # shellcheck source=scripts/lib/xvfb.sh
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
-start_xvfb 1280x1024x24 "$session/xvfb.log" -noreset
+start_xvfb "${screen}x24" "$session/xvfb.log" -noreset
 unset WAYLAND_DISPLAY NO_AT_BRIDGE GTK_A11Y AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$session/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The bus looks here first: the desktop's file indexer, which Nautilus asks
+# for, fails at once instead of indexing the session's home and outliving it.
+mkdir -p "$XDG_RUNTIME_DIR/dbus-1/services"
+printf '[D-BUS Service]\nName=%s\nExec=/bin/false\n' org.freedesktop.Tracker3.Miner.Files \
+  >"$XDG_RUNTIME_DIR/dbus-1/services/org.freedesktop.Tracker3.Miner.Files.service"
 
 if $wm; then
   openbox --sm-disable >"$session/wm.log" 2>&1 &

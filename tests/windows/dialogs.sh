@@ -6,7 +6,8 @@
 # Usage: tests/windows/dialogs.sh BUILD WORK
 #   BUILD: a Windows build folder (kadotag.exe, tests/windows/kadotag_pilot.exe)
 #   WORK:  an empty scratch folder
-# The caller sets WINEPREFIX, DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
+# The caller sets WINEPREFIX (its session held: see the pilot's hold),
+# DISPLAY and the locale: LC_ALL=ja_JP.UTF-8
 # (ANSI code page 932) for the Japanese cases, anything else for the rest
 # (KADOTAG_DIALOGS=ja or KADOTAG_DIALOGS=plain, or one case_ function), and WINE to the loader of
 # the build (wine64 by default, wine for the i686 build).
@@ -172,6 +173,57 @@ case_codec_table_missing() {
   expect_end 1
   expect_file "$clips/a.avi"
   end
+}
+
+# The AVI library is made ready before the codec table is read and released
+# after the run's last box, whichever way the run ends; the about box needs
+# neither. Wine's relay trace of the program's own calls shows their order:
+# init, table (codec.txt opened), open (an AVI file), box, exit.
+case_library_order() {
+  local clips=$work/order bare=$work/order-bare
+  mkdir -p "$clips" "$bare"
+  cp "$build/kadotag.exe" "$bare/"
+  cp "$data/xvid_64x48.avi" "$clips/a.avi"
+  cp "$data/rgb_32x24.avi" "$clips/b.avi"
+  # Only read with +relay: the other cases never see it.
+  printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\Debug]' \
+    '"RelayFromInclude"="kadotag.exe"' \
+    '"RelayInclude"="AVIFileInit;AVIFileExit;AVIFileOpenA;CreateFileA;MessageBoxA"' \
+    >"$work/relay.reg"
+  timeout 120 "$wine" reg import "$(winpath "$work/relay.reg")" >/dev/null 2>&1 ||
+    echo "dialogs: relay settings not imported" >&2
+  local dir
+  dir=$(winpath "$clips")
+  local -a runs=(
+    "about|$app|ok||box"
+    "table-missing|$bare|ok|$dir\\a.avi|init table box exit"
+    "nothing-found|$app|-|$dir\\none.avi|init table exit"
+    "every-file|$app|no,no|$dir|init table open box open box exit"
+    "cancelled|$app|cancel,ok|$dir|init table open box box exit")
+  local row name program answers argument expected log calls
+  for row in "${runs[@]}"; do
+    IFS='|' read -r name program answers argument expected <<<"$row"
+    begin "library-order-$name"
+    log=$work/relay-$case_name.log
+    local saved_app=$app
+    app=$program
+    if [ -n "$argument" ]; then
+      WINEDEBUG=+relay run "$answers" "$argument" 2>"$log"
+    else
+      WINEDEBUG=+relay run "$answers" 2>"$log"
+    fi
+    app=$saved_app
+    grep '^FAIL' "$log" >&2 || true
+    calls=$(tr -d '\r' <"$log" | awk '/:Call / {
+      if ($0 ~ /\.AVIFileInit\(/) print "init"
+      else if ($0 ~ /\.AVIFileExit\(/) print "exit"
+      else if ($0 ~ /\.AVIFileOpenA\(/) print "open"
+      else if ($0 ~ /\.MessageBoxA\(/) print "box"
+      else if ($0 ~ /\.CreateFileA\(.*codec\.txt"/) print "table"
+    }' | paste -sd ' ')
+    [ "$calls" = "$expected" ] || fail "calls '$calls', expected '$expected'"
+    end
+  done
 }
 
 case_yes_no_cancel() {
@@ -527,6 +579,7 @@ case $which_cases in
   ja)
     case_about
     case_codec_table_missing
+    case_library_order
     case_yes_no_cancel
     case_warnings
     case_short_names

@@ -13,6 +13,8 @@
 //     it is answered.
 //   pilot shortpath PATH
 //     Prints the path's 8.3 form.
+//   pilot hold
+//     Stays until it is ended, keeping the prefix's session up (see Hold).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -358,15 +360,51 @@ int ShortPath(const char* path) {
   return 0;
 }
 
+// Holds the prefix's session for a whole run of tests. Wine starts the
+// desktop's process for the first program that needs it and waits ten
+// seconds at most; a program that waited longer gets no windows at all, so
+// its boxes answer at once, unseen. A session that starts cold on a busy
+// machine, its programs emulated, can take that long; and without a holder
+// every case starts one, as wine ends a session seconds after its last
+// program. So the desktop is started here, waited for as long as it takes,
+// and kept.
+int Hold() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION desktop{};
+  wchar_t command[] = L"explorer.exe /desktop";
+  if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &desktop)) {
+    std::fputs("pilot: cannot start the desktop\n", stderr);
+    return 1;
+  }
+  const UniqueHandle thread(desktop.hThread);
+  const UniqueHandle process(desktop.hProcess);
+  ::WaitForInputIdle(desktop.hProcess, INFINITE);
+  // A window is made only where the desktop came up.
+  const HWND window = ::CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, nullptr, nullptr);
+  if (window == nullptr) {
+    std::fputs("pilot: no desktop to hold\n", stderr);
+    return 1;
+  }
+  std::puts("held");
+  std::fflush(stdout);
+  ::Sleep(INFINITE);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "run" && argc >= 5) return Run(argv[2], argv[3]);
   if (command == "shortpath" && argc == 3) return ShortPath(argv[2]);
+  if (command == "hold" && argc == 2) return Hold();
   std::fputs(
       "usage: pilot run OUTDIR ANSWERS PROGRAM [ARGUMENTS...]\n"
-      "       pilot shortpath PATH\n",
+      "       pilot shortpath PATH\n"
+      "       pilot hold\n",
       stderr);
   return 2;
 }

@@ -1,0 +1,200 @@
+#include "frontend/gtk/new_name_cell.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kadotag::frontend {
+namespace {
+
+// A text cell underneath, whose text (the whole new name) is what the
+// accessibility tree reads.
+struct NameCell {
+  GtkCellRendererText parent;
+  gchar* base;
+  gchar* tag;
+  gchar* extension;
+};
+
+struct NameCellClass {
+  GtkCellRendererTextClass parent_class;
+};
+
+G_DEFINE_TYPE(NameCell, new_name_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+
+enum { kPropBase = 1, kPropTag, kPropExtension };
+
+NameCell* Of(gpointer cell) {
+  return G_TYPE_CHECK_INSTANCE_CAST(cell, new_name_cell_get_type(), NameCell);
+}
+
+gchar** Field(NameCell* cell, guint id) {
+  switch (id) {
+    case kPropBase:
+      return &cell->base;
+    case kPropTag:
+      return &cell->tag;
+    default:
+      return &cell->extension;
+  }
+}
+
+const char* Text(const gchar* text) { return text != nullptr ? text : ""; }
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec*) {
+  NameCell* const cell = Of(object);
+  gchar** const field = Field(cell, id);
+  g_free(*field);
+  *field = g_value_dup_string(value);
+  const std::string whole =
+      std::string(Text(cell->base)) + Text(cell->tag) + Text(cell->extension);
+  g_object_set(object, "text", whole.c_str(), nullptr);
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec*) {
+  g_value_set_string(value, *Field(Of(object), id));
+}
+
+void Finalize(GObject* object) {
+  NameCell* const cell = Of(object);
+  g_free(cell->base);
+  g_free(cell->tag);
+  g_free(cell->extension);
+  G_OBJECT_CLASS(new_name_cell_parent_class)->finalize(object);
+}
+
+// "→ base" in the widget's font, ellipsized at its end to width (none: -1).
+PangoLayout* BaseLayout(GtkWidget* widget, NameCell* cell, int width) {
+  // No arrow where there is no new name.
+  const std::string text = cell->base != nullptr && *cell->base != '\0'
+                               ? std::string("→ ") + cell->base
+                               : std::string();
+  PangoLayout* const layout =
+      gtk_widget_create_pango_layout(widget, text.c_str());
+  if (width >= 0) {
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_width(layout, width * PANGO_SCALE);
+  }
+  return layout;
+}
+
+// "(tag).ext", the tag bold.
+PangoLayout* TagLayout(GtkWidget* widget, NameCell* cell) {
+  const std::string tag = Text(cell->tag);
+  const std::string text = tag + Text(cell->extension);
+  PangoLayout* const layout =
+      gtk_widget_create_pango_layout(widget, text.c_str());
+  PangoAttrList* const attributes = pango_attr_list_new();
+  PangoAttribute* const bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+  bold->start_index = 0;
+  bold->end_index = static_cast<guint>(tag.size());
+  pango_attr_list_insert(attributes, bold);
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+  return layout;
+}
+
+int Width(PangoLayout* layout) {
+  int width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return width;
+}
+
+// The least a base is shortened to: its ellipsis and a letter or two.
+constexpr int kLeastBase = 32;
+
+void PreferredWidth(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
+                    int* natural) {
+  NameCell* const cell = Of(renderer);
+  int xpad = 0;
+  gtk_cell_renderer_get_padding(renderer, &xpad, nullptr);
+  const int tag = Width(TagLayout(widget, cell));
+  const int base = Width(BaseLayout(widget, cell, -1));
+  if (minimum != nullptr) {
+    *minimum = 2 * xpad + tag + std::min(base, kLeastBase);
+  }
+  if (natural != nullptr) *natural = 2 * xpad + tag + base;
+}
+
+void PreferredHeight(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
+                     int* natural) {
+  int ypad = 0;
+  gtk_cell_renderer_get_padding(renderer, nullptr, &ypad);
+  int height = 0;
+  PangoLayout* const layout = TagLayout(widget, Of(renderer));
+  pango_layout_get_pixel_size(layout, nullptr, &height);
+  g_object_unref(layout);
+  if (minimum != nullptr) *minimum = height + 2 * ypad;
+  if (natural != nullptr) *natural = height + 2 * ypad;
+}
+
+// One line whatever the width: the base gives way instead of wrapping.
+void HeightForWidth(GtkCellRenderer* renderer, GtkWidget* widget, int,
+                    int* minimum, int* natural) {
+  PreferredHeight(renderer, widget, minimum, natural);
+}
+
+void Render(GtkCellRenderer* renderer, cairo_t* cr, GtkWidget* widget,
+            const GdkRectangle*, const GdkRectangle* area,
+            GtkCellRendererState) {
+  NameCell* const cell = Of(renderer);
+  int xpad = 0;
+  int ypad = 0;
+  gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
+  PangoLayout* const tag = TagLayout(widget, cell);
+  int tag_width = 0;
+  pango_layout_get_pixel_size(tag, &tag_width, nullptr);
+  PangoLayout* const base =
+      BaseLayout(widget, cell, std::max(area->width - 2 * xpad - tag_width, 0));
+  int base_width = 0;
+  pango_layout_get_pixel_size(base, &base_width, nullptr);
+  GtkStyleContext* const style = gtk_widget_get_style_context(widget);
+  cairo_save(cr);
+  gdk_cairo_rectangle(cr, area);
+  cairo_clip(cr);
+  const int x = area->x + xpad;
+  const int y = area->y + ypad;
+  gtk_render_layout(style, cr, x, y, base);
+  gtk_render_layout(style, cr, x + base_width, y, tag);
+  cairo_restore(cr);
+  g_object_unref(base);
+  g_object_unref(tag);
+}
+
+void new_name_cell_class_init(NameCellClass* type) {
+  GObjectClass* const object = G_OBJECT_CLASS(type);
+  object->set_property = SetProperty;
+  object->get_property = GetProperty;
+  object->finalize = Finalize;
+  GtkCellRendererClass* const cell = GTK_CELL_RENDERER_CLASS(type);
+  cell->get_preferred_width = PreferredWidth;
+  cell->get_preferred_height = PreferredHeight;
+  cell->get_preferred_height_for_width = HeightForWidth;
+  cell->render = Render;
+  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE);
+  g_object_class_install_property(
+      object, kPropBase,
+      g_param_spec_string("base", nullptr, nullptr, nullptr, flags));
+  g_object_class_install_property(
+      object, kPropTag,
+      g_param_spec_string("tag", nullptr, nullptr, nullptr, flags));
+  g_object_class_install_property(
+      object, kPropExtension,
+      g_param_spec_string("extension", nullptr, nullptr, nullptr, flags));
+}
+
+void new_name_cell_init(NameCell* cell) {
+  cell->base = nullptr;
+  cell->tag = nullptr;
+  cell->extension = nullptr;
+  gtk_cell_renderer_set_padding(GTK_CELL_RENDERER(cell), 2, 2);
+  g_object_set(cell, "yalign", 0.0, nullptr);
+}
+
+}  // namespace
+
+GtkCellRenderer* NewNameCell() {
+  return GTK_CELL_RENDERER(g_object_new(new_name_cell_get_type(), nullptr));
+}
+
+}  // namespace kadotag::frontend
