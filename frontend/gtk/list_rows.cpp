@@ -41,6 +41,9 @@ void ListRows::Set(std::size_t index, const ListedFile& file) {
   row.width = opened ? p.width : 0;
   row.height = opened ? p.height : 0;
   row.problem = file.problem;
+  if (!opened) {
+    row.reason = reasons_.Add(RowProblemText(file.problem, file.reason));
+  }
   row.outcome = Outcome::kNone;
   row.checked = false;
 }
@@ -60,6 +63,11 @@ bool ListRows::checkable(std::size_t index) const {
   return row.problem == RowProblem::kNone && row.outcome == Outcome::kNone;
 }
 
+std::string ListRows::ProblemText(const Row& row) const {
+  if (row.problem == RowProblem::kCannotOpen) return reasons_[row.reason];
+  return RowProblemText(row.problem, {});
+}
+
 std::string ListRows::NewNameText(const Row& row) const {
   const std::string new_name = ForDisplay(row.names.get() + row.new_name_at);
   switch (row.outcome) {
@@ -71,7 +79,7 @@ std::string ListRows::NewNameText(const Row& row) const {
       break;
   }
   if (row.problem != RowProblem::kNone) {
-    return FillIn(Translate("Can't rename: %s"), {RowProblemText(row.problem)});
+    return FillIn(Translate("Can't rename: %s"), {ProblemText(row)});
   }
   return new_name;
 }
@@ -83,8 +91,7 @@ std::string ListRows::TooltipText(const Row& row) const {
     text += "\n" + ForDisplay(row.names.get() + row.new_name_at);
   }
   if (row.problem != RowProblem::kNone) {
-    text += "\n" + FillIn(Translate("Can't rename: %s"),
-                          {RowProblemText(row.problem)});
+    text += "\n" + FillIn(Translate("Can't rename: %s"), {ProblemText(row)});
   }
   gchar* const markup = g_markup_escape_text(text.c_str(), -1);
   std::string escaped(markup);

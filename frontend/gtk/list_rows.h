@@ -58,7 +58,9 @@ class ListRows {
     std::uint32_t codec = 0;   // index into codecs_
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::uint32_t reason = 0;  // index into reasons_ of a failed rename
+    // Index into reasons_: why the file can't be opened, or why its rename
+    // failed.
+    std::uint32_t reason = 0;
     RowProblem problem = RowProblem::kNone;
     Outcome outcome = Outcome::kNone;
     bool checked = false;
@@ -75,6 +77,7 @@ class ListRows {
     std::unordered_map<std::string_view, std::uint32_t> index_;
   };
 
+  std::string ProblemText(const Row& row) const;
   std::string NewNameText(const Row& row) const;
   std::string TooltipText(const Row& row) const;
 

@@ -53,7 +53,10 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
   rows.Set(1, File("/v/<b&c>\x01.avi", "<b&c>\x01(640x480 XviD).avi"));
   rows.Set(2, File("/w/junk.avi", "", RowProblem::kCannotOpen));
   rows.Set(3, File("/v/d.avi", "a(640x480 XviD).avi", RowProblem::kSameName));
-  ASSERT_EQ(rows.size(), 4u);
+  ListedFile locked = File("/w/locked.avi", "", RowProblem::kCannotOpen);
+  locked.reason = std::make_error_code(std::errc::permission_denied);
+  rows.Set(4, locked);
+  ASSERT_EQ(rows.size(), 5u);
   Expect(Row(rows, 0),
          {true, "a.avi", "/v/", "640 x 480", "XVID (XviD)",
           "a(640x480 XviD).avi", "/v/a.avi\na(640x480 XviD).avi"});
@@ -63,13 +66,18 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
           "/v/&lt;b&amp;c&gt;\\x01.avi\n&lt;b&amp;c&gt;\\x01(640x480 "
           "XviD).avi"});
   const std::string cannot_open =
-      "Can't rename: cannot be opened; it may not be an AVI file";
+      "Can't rename: cannot be opened; it may not be a video file";
   Expect(Row(rows, 2), {false, "junk.avi", "/w/", "", "", cannot_open,
                         "/w/junk.avi\nCan&apos;t " + cannot_open.substr(6)});
   const std::string same = "Can't rename: another file would get the same name";
   Expect(Row(rows, 3),
          {false, "d.avi", "/v/", "640 x 480", "XVID (XviD)", same,
           "/v/d.avi\na(640x480 XviD).avi\nCan&apos;t " + same.substr(6)});
+  // The system's reason, where it gave one.
+  const std::string denied =
+      "Can't rename: cannot be opened: Permission denied";
+  Expect(Row(rows, 4), {false, "locked.avi", "/w/", "", "", denied,
+                        "/w/locked.avi\nCan&apos;t " + denied.substr(6)});
 }
 
 TEST(ListRows, ARowSetAgainStartsUncheckedAndOutcomesReplaceTheNewName) {

@@ -158,7 +158,7 @@ def test_rows_facts_and_flagged_rows(check):
         [False, True, "c.avi", w + "/", "64 x 48", "XVID (XviD MPEG-4)",
          f"c{TAG}.avi"],
         [False, False, "junk.avi", w + "/", "", "",
-         "Can't rename: cannot be opened; it may not be an AVI file"]],
+         "Can't rename: cannot be opened; it may not be a video file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
           f"labels {window.labels}")
