@@ -499,7 +499,7 @@ void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
   }
   // Rows come in order; any skipped stays blank and flagged.
   while (rows_.size() < index) {
-    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
+    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen, {}});
     AddRow(rows_.size() - 1);
     ++flagged_;
   }

@@ -349,7 +349,7 @@ TEST(ListedBatch, DryRunListsEveryFileOnALineAndRenamesNothing) {
             f.Line("d.avi", "d" + tag + ".avi",
                    "新しい名前はすでに使われています") +
             f.w +
-            "/junk.avi: 開けません。AVIファイルではない可能性があります\n" +
+            "/junk.avi: 開けません。動画ファイルではない可能性があります\n" +
             f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
     EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 6 件、失敗 1 件\n");
     EXPECT_EQ(box.Files(), before);

@@ -190,7 +190,7 @@ def test_rows_facts_and_flagged_rows(check):
          "The name already ends with this tag"],
         [False, True, "c.avi", f"c{TAG}.avi", FACTS, ""],
         [False, False, "junk.avi", "", "",
-         "Cannot be opened; it may not be an AVI file"]],
+         "Cannot be opened; it may not be a video file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
           f"labels {window.labels}")
