@@ -81,6 +81,12 @@ class GtkList : public BatchList, public ReversalList {
   static void Dropped(GtkWidget*, GdkDragContext*, gint, gint,
                       GtkSelectionData* data, guint, guint, GtkList* list);
 
+  // The buttons' and keys' actions, in the window's "list" group.
+  void AddActions();
+  GAction* Action(const char* name) const;
+  // Each action is enabled where the stage and the rows allow it.
+  void UpdateActions();
+
   void Toggle(GtkTreePath* path);
   void SelectAll();
   void UpdateCounts();
@@ -119,6 +125,7 @@ class GtkList : public BatchList, public ReversalList {
   GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
+  GSimpleActionGroup* actions_ = nullptr;  // owned by the window
   GtkTreeViewColumn* name_ = nullptr;
   GtkTreeViewColumn* new_name_ = nullptr;
   // The widths the tags and details need, from the texts seen so far.
@@ -136,6 +143,7 @@ class GtkList : public BatchList, public ReversalList {
   bool answered_ = false;
   bool rename_chosen_ = false;
   bool undo_chosen_ = false;
+  bool undo_offered_ = false;
   bool select_all_asked_ = false;     // before there was anything to check
   std::vector<std::string> dropped_;  // for the batch to search and add
   std::chrono::steady_clock::time_point next_draw_{};
@@ -376,11 +384,6 @@ void GtkList::Build() {
   // Offered beside Close once a batch has renamed something.
   undo_ = gtk_button_new_with_mnemonic(Translate("_Undo"));
   gtk_box_pack_end(GTK_BOX(buttons), undo_, FALSE, FALSE, 0);
-  g_signal_connect_swapped(undo_, "clicked", G_CALLBACK(+[](GtkList* list) {
-                             list->undo_chosen_ = true;
-                             list->Answer(false);
-                           }),
-                           this);
 
   gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
@@ -388,21 +391,14 @@ void GtkList::Build() {
   gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window_), box);
 
-  g_signal_connect_swapped(
-      about_button_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->ShowAbout(); }), this);
-  g_signal_connect_swapped(
-      select_all_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->SelectAll(); }), this);
-  g_signal_connect_swapped(
-      cancel_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
-  g_signal_connect_swapped(
-      rename_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(true); }), this);
-  g_signal_connect_swapped(
-      close_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
+  AddActions();
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(about_button_), "list.about");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(select_all_),
+                                 "list.select-all");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(cancel_), "list.close");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(rename_), "list.rename");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(close_), "list.close");
+  gtk_actionable_set_action_name(GTK_ACTIONABLE(undo_), "list.undo");
   // Ctrl+A answers nothing, so the guard against keys typed for another
   // window need not hold it back; pressed while the rows still come, it
   // checks them once they are all in.
@@ -419,11 +415,83 @@ void GtkList::Build() {
   gtk_widget_show_all(window_);
   gtk_widget_hide(close_);
   gtk_widget_hide(undo_);
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
+  // An undo of its own has no batch to tell about.
+  if (about_.empty()) gtk_widget_hide(about_button_);
   UpdateCounts();
   gtk_widget_grab_focus(tree_);
   ServeWindow();
+}
+
+// Escape and Ctrl+W close, as in a dialog and a document window.
+void GtkList::AddActions() {
+  struct Entry {
+    const char* name;
+    void (*activate)(GtkList*);
+    const char* keys[2];
+  };
+  static const Entry kEntries[] = {
+      {"select-all",
+       [](GtkList* list) { list->SelectAll(); },
+       {"<Control>a", nullptr}},
+      // Return alone in the list must not rename.
+      {"rename",
+       [](GtkList* list) { list->Answer(true); },
+       {"<Control>Return", nullptr}},
+      {"undo",
+       [](GtkList* list) {
+         list->undo_chosen_ = true;
+         list->Answer(false);
+       },
+       {"<Control>z", nullptr}},
+      {"close",
+       [](GtkList* list) { list->Answer(false); },
+       {"Escape", "<Control>w"}},
+      {"about", [](GtkList* list) { list->ShowAbout(); }, {"F1", nullptr}},
+  };
+  actions_ = g_simple_action_group_new();
+  GtkAccelGroup* const keys = gtk_accel_group_new();
+  for (const Entry& entry : kEntries) {
+    GSimpleAction* const action = g_simple_action_new(entry.name, nullptr);
+    g_signal_connect_swapped(action, "activate", G_CALLBACK(entry.activate),
+                             this);
+    g_action_map_add_action(G_ACTION_MAP(actions_), G_ACTION(action));
+    for (const char* key : entry.keys) {
+      if (key == nullptr) continue;
+      guint keyval = 0;
+      GdkModifierType modifiers{};
+      gtk_accelerator_parse(key, &keyval, &modifiers);
+      // A disabled action leaves the key to the focused widget.
+      const auto activate = +[](GtkAccelGroup*, GObject*, guint,
+                                GdkModifierType, GAction* action) -> gboolean {
+        if (!g_action_get_enabled(action)) return FALSE;
+        g_action_activate(action, nullptr);
+        return TRUE;
+      };
+      gtk_accel_group_connect(
+          keys, keyval, modifiers, GtkAccelFlags{},
+          g_cclosure_new_object(G_CALLBACK(activate), G_OBJECT(action)));
+    }
+    g_object_unref(action);
+  }
+  gtk_window_add_accel_group(GTK_WINDOW(window_), keys);
+  g_object_unref(keys);
+  gtk_widget_insert_action_group(window_, "list", G_ACTION_GROUP(actions_));
+  g_object_unref(actions_);
+}
+
+GAction* GtkList::Action(const char* name) const {
+  return g_action_map_lookup_action(G_ACTION_MAP(actions_), name);
+}
+
+void GtkList::UpdateActions() {
+  const auto enable = [this](const char* name, bool enabled) {
+    g_simple_action_set_enabled(G_SIMPLE_ACTION(Action(name)), enabled);
+  };
+  enable("select-all", stage_ == Stage::kChoosing && checkable_ > 0);
+  enable("rename", stage_ == Stage::kChoosing && checked_ > 0);
+  enable("undo", undo_offered_);
+  enable("close", stage_ != Stage::kRenaming);
+  enable("about", !about_.empty());
 }
 
 GtkList::~GtkList() {
@@ -474,6 +542,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
   gtk_widget_show(close_);
   gtk_widget_grab_focus(close_);
   stage_ = Stage::kDone;
+  UpdateActions();
   WaitForAnswer();
 }
 
@@ -571,7 +640,7 @@ void GtkList::UpdateCounts() {
   // Set only when they change: each setting lays the window out anew,
   // which a list of many thousand rows can't pay per row.
   SetLabel(GTK_WIDGET(rename_), label);
-  gtk_widget_set_sensitive(rename_, stage_ == Stage::kChoosing && checked_ > 0);
+  UpdateActions();
   if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
   std::string secondary;
   if (flagged_ > 0) {
@@ -616,9 +685,9 @@ void GtkList::SelectAll() {
 }
 
 gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
-  if (event->keyval == GDK_KEY_Escape) {
-    list->Answer(false);
-    return TRUE;
+  // With a modifier, the key is an accelerator's.
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != 0) {
+    return FALSE;
   }
   GtkWidget* const focus = gtk_window_get_focus(GTK_WINDOW(list->window_));
   if (focus != list->tree_) return FALSE;
@@ -643,7 +712,7 @@ gboolean GtkList::SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list) {
     return FALSE;
   }
   if (list->stage_ == Stage::kChoosing) {
-    list->SelectAll();
+    g_action_activate(list->Action("select-all"), nullptr);
   } else if (list->stage_ == Stage::kSearching ||
              list->stage_ == Stage::kListing) {
     list->select_all_asked_ = true;
@@ -684,9 +753,8 @@ void GtkList::ShowAbout() {
 bool GtkList::LetChoose(const std::string& heading) {
   stage_ = Stage::kChoosing;
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
-  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
-  if (select_all_asked_) SelectAll();
   UpdateCounts();
+  if (select_all_asked_) g_action_activate(Action("select-all"), nullptr);
   GtkTreePath* const first = gtk_tree_path_new_first();
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
@@ -721,7 +789,6 @@ void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
 std::vector<std::string> GtkList::TakeDropped() {
   if (dropped_.empty()) return {};
   stage_ = Stage::kSearching;
-  gtk_widget_set_sensitive(select_all_, FALSE);
   UpdateCounts();
   std::vector<std::string> dropped;
   dropped.swap(dropped_);
@@ -730,9 +797,7 @@ std::vector<std::string> GtkList::TakeDropped() {
 
 void GtkList::StartWork(const std::string& heading) {
   stage_ = Stage::kRenaming;
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
-  gtk_widget_set_sensitive(cancel_, FALSE);
+  UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
   Redraw(true);
 }
@@ -759,6 +824,7 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
 
 void GtkList::ShowDone(const std::string& summary) {
   stage_ = Stage::kDone;
+  UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
   gtk_label_set_text(GTK_LABEL(secondary_), summary.c_str());
   gtk_widget_hide(select_all_);
@@ -782,7 +848,10 @@ ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
   ShowDone(SummaryText(summary));
   gtk_widget_show(undo_);
   undo_chosen_ = false;
+  undo_offered_ = true;
+  UpdateActions();
   WaitForAnswer();
+  undo_offered_ = false;
   gtk_widget_hide(undo_);
   if (!undo_chosen_) return nullptr;
   StartUndo(false);
@@ -821,14 +890,13 @@ void GtkList::StartUndo(bool choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
     gtk_label_set_text(GTK_LABEL(primary_),
                        Translate("Reading the journal..."));
-    // An undo of its own has no batch to tell about.
-    if (about_.empty()) gtk_widget_hide(about_button_);
     stage_ = Stage::kListing;
   } else {
     gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
     gtk_widget_hide(close_);
     stage_ = Stage::kRenaming;
   }
+  UpdateActions();
   Redraw(true);
 }
 
