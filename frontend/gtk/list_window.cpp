@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/fill_in.h"
@@ -23,6 +24,11 @@
 #include "frontend/search_count.h"
 #include "platform/process.h"
 #include "platform/text.h"
+
+// Written by glib-compile-resources, in C.
+extern "C" {
+#include "frontend/gtk/list_window_layout.h"
+}
 
 namespace kadotag::frontend {
 namespace {
@@ -310,41 +316,67 @@ GdkRectangle WorkArea() {
   return area;
 }
 
+// The window's widgets, from the layout built into the program.
+GtkBuilder* NewLayout() {
+  GBytes* const ui = g_resource_lookup_data(
+      kadotag_list_window_get_resource(), "/kadotag/list_window.ui",
+      G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  gsize size = 0;
+  const auto* const text =
+      static_cast<const gchar*>(g_bytes_get_data(ui, &size));
+  GtkBuilder* const builder = gtk_builder_new();
+  gtk_builder_add_from_string(builder, text, size, nullptr);
+  g_bytes_unref(ui);
+  return builder;
+}
+
 void GtkList::Build() {
   if (window_ != nullptr) return;
   StartToolkitOrExit();
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* const window = GTK_WINDOW(window_);
-  gtk_window_set_title(window, "Kadotag");
-  // As much of the screen as a list of names can use, leaving room for the
-  // window manager's frame and panels.
-  const GdkRectangle area = WorkArea();
-  gtk_window_set_default_size(window, std::min(area.width - 48, 1100),
-                              std::min(area.height - 64, 640));
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  GtkBuilder* const layout = NewLayout();
+  const auto widget = [layout](const char* id) {
+    return GTK_WIDGET(gtk_builder_get_object(layout, id));
+  };
+  window_ = widget("window");
+  primary_ = widget("primary");
+  secondary_ = widget("secondary");
+  scroller_ = widget("scroller");
+  tree_ = widget("tree");
+  about_button_ = widget("about");
+  select_all_ = widget("select-all");
+  cancel_ = widget("cancel");
+  rename_ = widget("rename");
+  close_ = widget("close");
+  undo_ = widget("undo");
+  // The window is GTK's, as every top level is; the builder can go.
+  g_object_unref(layout);
 
-  GtkWidget* const box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-  gtk_container_set_border_width(GTK_CONTAINER(box), 12);
-  primary_ = gtk_label_new(nullptr);
-  gtk_label_set_xalign(GTK_LABEL(primary_), 0);
+  // As much of the screen as a list of names can use. The window manager's
+  // frame and title bar take some, which the window can't measure before it
+  // is shown; past the caps, a list of names only gains blank room.
+  constexpr int kFrameWidth = 48;
+  constexpr int kFrameHeight = 64;
+  constexpr int kMostWidth = 1100;
+  constexpr int kMostHeight = 640;
+  const GdkRectangle area = WorkArea();
+  gtk_window_set_default_size(
+      GTK_WINDOW(window_), std::min(area.width - kFrameWidth, kMostWidth),
+      std::min(area.height - kFrameHeight, kMostHeight));
   ShowTextAsIs(GTK_LABEL(primary_));
-  // A long path wraps rather than widening the window past the screen.
-  gtk_label_set_line_wrap(GTK_LABEL(primary_), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(primary_), PANGO_WRAP_WORD_CHAR);
-  // The primary text stands out, as a dialog's does.
-  PangoAttrList* const bold =
-      pango_attr_list_copy(gtk_label_get_attributes(GTK_LABEL(primary_)));
-  pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-  gtk_label_set_attributes(GTK_LABEL(primary_), bold);
-  pango_attr_list_unref(bold);
-  secondary_ = gtk_label_new(nullptr);
-  gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
-  gtk_label_set_line_wrap(GTK_LABEL(secondary_), TRUE);
+  for (const auto& [button, label] :
+       {std::pair{about_button_, Translate("_About")},
+        {select_all_, Translate("_Select All")},
+        {cancel_, g_dgettext("gtk30", "_Cancel")},
+        {rename_, Translate("_Rename")},
+        {close_, g_dgettext("gtk30", "_Close")},
+        {undo_, Translate("_Undo")}}) {
+    gtk_button_set_label(GTK_BUTTON(button), label);
+  }
 
   model_ = NewRowModel(rows_);
-  tree_ = gtk_tree_view_new_with_model(model_);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  gtk_tree_view_set_model(tree, model_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
   g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
@@ -355,50 +387,9 @@ void GtkList::Build() {
   indent_ = 2 * expander;
   new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
                                   kNewTag, kNewExtension);
-  gtk_tree_view_set_fixed_height_mode(tree, TRUE);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
-  gtk_tree_view_set_enable_search(tree, FALSE);
-  scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
-  // The columns give way down to what must show whole; past that, the
-  // window is as wide as they are, never scrolled sideways.
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_),
-                                 GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller_),
-                                      GTK_SHADOW_IN);
-  gtk_container_add(GTK_CONTAINER(scroller_), tree_);
-  // The GNOME order: the help-like button at the far left, then Cancel,
-  // the affirmative button last.
-  GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  about_button_ = gtk_button_new_with_mnemonic(Translate("_About"));
-  select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
-  cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
-  rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
-  close_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Close"));
-  gtk_style_context_add_class(gtk_widget_get_style_context(rename_),
-                              "suggested-action");
-  gtk_box_pack_start(GTK_BOX(buttons), about_button_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(buttons), select_all_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), cancel_, FALSE, FALSE, 0);
-  // Offered beside Close once a batch has renamed something.
-  undo_ = gtk_button_new_with_mnemonic(Translate("_Undo"));
-  gtk_box_pack_end(GTK_BOX(buttons), undo_, FALSE, FALSE, 0);
-
-  gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), scroller_, TRUE, TRUE, 6);
-  gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(window_), box);
 
   AddActions();
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(about_button_), "list.about");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(select_all_),
-                                 "list.select-all");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(cancel_), "list.close");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(rename_), "list.rename");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(close_), "list.close");
-  gtk_actionable_set_action_name(GTK_ACTIONABLE(undo_), "list.undo");
   // Ctrl+A answers nothing, so the guard against keys typed for another
   // window need not hold it back; pressed while the rows still come, it
   // checks them once they are all in.
