@@ -16,6 +16,7 @@
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/list_rows.h"
 #include "frontend/gtk/new_name_cell.h"
+#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
@@ -38,10 +39,6 @@ using platform::Translate;
 // A frame at 60 Hz: the batch hands over its files on this thread, so the
 // window is drawn only when it is served between files.
 constexpr auto kRedraw = std::chrono::milliseconds(16);
-
-void ServeWindow() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
@@ -410,7 +407,7 @@ void GtkList::Build() {
   if (about_.empty()) gtk_widget_hide(about_button_);
   UpdateCounts();
   gtk_widget_grab_focus(tree_);
-  ServeWindow();
+  HandlePendingEvents();
 }
 
 // Escape and Ctrl+W close, as in a dialog and a document window.
@@ -490,7 +487,7 @@ GtkList::~GtkList() {
   gtk_widget_destroy(window_);
   g_object_unref(model_);
   if (undo_store_ != nullptr) g_object_unref(undo_store_);
-  ServeWindow();
+  HandlePendingEvents();
   gdk_display_flush(gdk_display_get_default());
 }
 
@@ -502,7 +499,7 @@ void GtkList::Redraw(bool now) {
   const auto time = std::chrono::steady_clock::now();
   if (!now && time < next_draw_) return;
   next_draw_ = time + kRedraw;
-  ServeWindow();
+  HandlePendingEvents();
 }
 
 void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
