@@ -283,6 +283,7 @@ GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
       column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE), "visible",
       kFile);
   if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE);
+  // Widened by Fit as the rows' facts come, and by the window's spare room.
   AppendFixed(tree, column, 120, true);
   gtk_tree_view_set_expander_column(tree, column);
   return column;
@@ -300,6 +301,7 @@ GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
     gtk_tree_view_column_add_attribute(column, name, "extension", extension);
   }
   TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE);
+  // Widened by Fit as the rows' tags and reasons come, and by spare room.
   return AppendFixed(tree, column, 160, true);
 }
 
