@@ -277,6 +277,28 @@ def test_ctrl_a_as_the_window_appears_checks_the_rows(check):
     ended(run)
 
 
+def test_keys_of_the_buttons(check):
+    # Each key does what its button does, only where the button is enabled.
+    w = folder_of("accelerators", {"a.avi": "xvid"})
+    run, window = start([w], own_journal("accelerators"))
+    window.wait_for("the list", listed)
+    window.key("ctrl+Return")  # nothing checked yet: Rename is disabled
+    time.sleep(0.5)
+    check(run.process.poll() is None and os.listdir(w) == ["a.avi"],
+          f"Ctrl+Return with nothing checked: left {os.listdir(w)}")
+    window.key("ctrl+a")
+    window.wait_for("checked", lambda w: "Rename 1 File" in w.buttons)
+    window.key("ctrl+Return")
+    window.wait_for("the summary", lambda w: "Undo" in w.buttons)
+    check(os.listdir(w) == [f"a{TAG}.avi"], f"renamed {os.listdir(w)}")
+    window.key("ctrl+z")
+    window.wait_for("the undo's summary",
+                    lambda w: done(w) and "Taking back..." not in w.labels)
+    check(os.listdir(w) == ["a.avi"], f"taken back {os.listdir(w)}")
+    window.key("ctrl+w")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
 def drag_onto(window, paths):
     """Drags paths, as a file manager offers them (text/uri-list), from a
     window of this process onto the middle of window, by the pointer."""
