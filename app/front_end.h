@@ -99,6 +99,8 @@ class FrontEnd : public FileQuestions, public ReversalQuestions {
   }
   // The end of a run that renamed or passed over a file.
   virtual void ShowSummary(const BatchSummary& summary) { (void)summary; }
+  // The end of an undo that offered its renames one by one.
+  virtual void ShowUndoSummary(const UndoSummary& summary) { (void)summary; }
 
   // text: the about and usage text, composed by the batch.
   virtual void ShowAbout(const std::string& text) = 0;

@@ -73,17 +73,18 @@ Outcome UndoListed(const LastBatch& batch, ReversalList& list,
 }
 
 // Each rename offered on its own (with way kYes, taken back without a
-// question); those that can't be taken back are warned about.
+// question); those that can't be taken back are warned about. Ends with the
+// count of each.
 Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
                   RenameJournal& journal, BatchWay way) {
-  Outcome outcome = Outcome::kDone;
   const int count = static_cast<int>(batch.reversals.size());
+  UndoSummary summary;
   int position = 0;
   for (const Reversal& reversal : batch.reversals) {
     ReversalProposal proposal = ProposalOf(reversal, ++position, count);
     if (reversal.problem != ReversalProblem::kNone) {
       front_end.WarnReversal(proposal, reversal.problem);
-      outcome = Outcome::kFileFailed;
+      ++summary.failed;
       continue;
     }
     const Answer answer =
@@ -102,11 +103,15 @@ Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
     if (done->problem != ReversalProblem::kNone) {
       proposal.reason = done->reason;
       front_end.WarnReversal(proposal, done->problem);
-      outcome = Outcome::kFileFailed;
+      ++summary.failed;
+    } else {
+      ++summary.taken_back;
     }
   }
   journal.EndBatch();
-  return outcome;
+  summary.left = count - summary.taken_back - summary.failed;
+  front_end.ShowUndoSummary(summary);
+  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
 }
 
 }  // namespace

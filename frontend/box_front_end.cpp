@@ -12,6 +12,10 @@ bool NamesNothing(std::error_code reason) {
          reason == std::errc::not_a_directory;
 }
 
+bool NoReasonToOpen(std::error_code reason) {
+  return !reason || reason == std::errc::invalid_argument;
+}
+
 std::string QuestionText(const Proposal& proposal) {
   const std::string information = InformationLine(
       proposal.width, proposal.height, platform::ForDisplay(proposal.fourcc),
@@ -34,14 +38,19 @@ Box BoxFrontEnd::WarningBox(const std::string& path, FileProblem problem,
   std::string text =
       platform::ForDisplay(path) + "\n\n" +
       (problem == FileProblem::kCannotOpen
-           ? platform::Translate("The file cannot be opened.\n"
-                                 "It may not be an AVI file.")
+           ? CannotOpenText(reason)
            : platform::Translate("The file could not be renamed."));
   if (problem == FileProblem::kCannotRename) {
     const std::string why = RenameFailureText(reason);
     if (!why.empty()) text += "\n" + platform::ForDisplay(why);
   }
   return {BoxKind::kWarning, std::move(text), platform::Translate("Warning")};
+}
+
+std::string BoxFrontEnd::CannotOpenText(std::error_code reason) const {
+  (void)reason;
+  return platform::Translate(
+      "The file cannot be opened.\nIt may not be an AVI file.");
 }
 
 void BoxFrontEnd::Warn(const std::string& path, FileProblem problem,

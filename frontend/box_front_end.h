@@ -28,6 +28,10 @@ struct Box {
 // Nothing stands at the path, or something on the way is no folder.
 bool NamesNothing(std::error_code reason);
 
+// A file can't be opened for no reason of the system's: it is of no kind
+// that is read, or no file at all that can be read (a FIFO, a device).
+bool NoReasonToOpen(std::error_code reason);
+
 class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;
@@ -51,6 +55,9 @@ class BoxFrontEnd : public FrontEnd {
   // it could not be put; the other kinds answer nothing that counts.
   virtual Answer ShowBox(BoxKind kind, const std::string& text,
                          const std::string& caption) = 0;
+  // The warning about a file that can't be opened, after its path; reason:
+  // the system's, where it gave one.
+  virtual std::string CannotOpenText(std::error_code reason) const;
   // Why a rename failed, as the warning's last line; empty where the
   // program says no more than that it failed.
   virtual std::string RenameFailureText(std::error_code reason) const {

@@ -1,6 +1,7 @@
 #include "frontend/journal_box_front_end.h"
 
 #include "base/fill_in.h"
+#include "frontend/linux/reasons.h"
 #include "platform/text.h"
 
 namespace kadotag {
@@ -64,6 +65,14 @@ std::string WhyNotWritten(const JournalProblem& problem) {
 }
 
 }  // namespace
+
+std::string JournalBoxFrontEnd::CannotOpenText(std::error_code reason) const {
+  // Looked up first: the first text sets the locale, which the system's
+  // reason follows.
+  const std::string text = platform::Translate("The file cannot be opened.");
+  return text + "\n" +
+         platform::ForDisplay(frontend::OpenFailureReason(reason));
+}
 
 Answer JournalBoxFrontEnd::AskGoOnWithoutJournal(
     const JournalProblem& problem) {

@@ -10,6 +10,7 @@ namespace kadotag {
 
 class JournalBoxFrontEnd : public BoxFrontEnd {
  public:
+  std::string CannotOpenText(std::error_code reason) const override;
   Answer AskGoOnWithoutJournal(const JournalProblem& problem) override;
   Answer AskReversal(const ReversalProposal& reversal) override;
   void WarnReversal(const ReversalProposal& reversal,

@@ -1,16 +1,24 @@
 #include "frontend/list_texts.h"
 
 #include "base/fill_in.h"
+#include "frontend/box_front_end.h"
 #include "platform/text.h"
 
 namespace kadotag {
 
-std::string RowProblemText(RowProblem problem) {
+std::string RowProblemText(RowProblem problem, std::error_code reason) {
   switch (problem) {
     case RowProblem::kNone:
       break;
     case RowProblem::kCannotOpen:
-      return platform::Translate("cannot be opened; it may not be an AVI file");
+      if (!NoReasonToOpen(reason)) {
+        // Looked up first: the first text sets the locale, which the
+        // system's reason follows.
+        const std::string text = platform::Translate("cannot be opened: %s");
+        return FillIn(text, {platform::ForDisplay(reason.message())});
+      }
+      return platform::Translate(
+          "cannot be opened; it may not be a video file");
     case RowProblem::kAlreadyTagged:
       return platform::Translate("the name already ends with this tag");
     case RowProblem::kNameTooLong:

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/front_end.h"
 
 namespace kadotag {
 
-// Why a row can't be renamed, in the user's language.
-std::string RowProblemText(RowProblem problem);
+// Why a row can't be renamed, in the user's language; reason: for
+// kCannotOpen, the system's where it gave one.
+std::string RowProblemText(RowProblem problem, std::error_code reason);
 
 // "640x480 XVID (XviD MPEG-4)", made safe to show.
 std::string FactsText(const Proposal& proposal);

@@ -70,6 +70,7 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   if (!file.pinned || !file.facts) {
     row.unpinned_path = std::move(file.path);
     row.problem = RowProblem::kCannotOpen;
+    if (!file.facts) row.reason = file.facts.error();
     rows_.push_back(std::move(row));
     return changed;
   }
@@ -119,6 +120,7 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   listed.proposal.position = static_cast<int>(index) + 1;
   listed.proposal.count = count;
   listed.problem = row.problem;
+  listed.reason = row.reason;
   return listed;
 }
 

@@ -28,6 +28,7 @@ struct PlannedFile {
   std::string unpinned_path;   // the path of a file that could not be pinned
   platform::VideoFacts facts;  // where pinned
   RowProblem problem = RowProblem::kNone;
+  std::error_code reason;  // for kCannotOpen, the system's where it gave one
 
   const std::string& path() const { return pin ? pin->path() : unpinned_path; }
 };

@@ -12,7 +12,7 @@ namespace kadotag {
 // moves.
 enum class RowProblem {
   kNone,
-  kCannotOpen,     // no AVI file, or one that can't be read
+  kCannotOpen,     // no video file, or one that can't be read
   kAlreadyTagged,  // its name already ends with the tag it would get
   kNameTooLong,    // the new name is longer than the folder takes
   kNameTaken,      // an entry of the folder already bears the new name
@@ -24,6 +24,9 @@ enum class RowProblem {
 struct ListedFile {
   Proposal proposal;
   RowProblem problem = RowProblem::kNone;
+  // For kCannotOpen: the system's reason, where it gave one; none for a
+  // file of no kind that is read.
+  std::error_code reason;
 };
 
 // What became of one rename the user asked for.

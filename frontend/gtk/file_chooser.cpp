@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/text.h"
 #include "platform/video.h"
@@ -97,7 +98,7 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
     }
   }
   gtk_widget_destroy(dialog);
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  HandlePendingEvents();
   return chosen;
 }
 

@@ -49,6 +49,9 @@ void ListRows::Set(std::size_t index, const ListedFile& file) {
   row.folder = folders_.Add(FolderPart(syntax_, p.path));
   row.facts = facts_.Add(opened ? FactsText(p) : std::string());
   row.problem = file.problem;
+  if (!opened) {
+    row.reason = reasons_.Add(RowProblemText(file.problem, file.reason));
+  }
   row.outcome = Outcome::kNone;
   row.checked = false;
 }
@@ -68,6 +71,11 @@ bool ListRows::checkable(std::size_t index) const {
   return row.problem == RowProblem::kNone && row.outcome == Outcome::kNone;
 }
 
+std::string ListRows::ProblemText(const Row& row) const {
+  if (row.problem == RowProblem::kCannotOpen) return reasons_[row.reason];
+  return RowProblemText(row.problem, {});
+}
+
 std::string ListRows::StatusText(const Row& row) const {
   switch (row.outcome) {
     case Outcome::kRenamed:
@@ -80,7 +88,7 @@ std::string ListRows::StatusText(const Row& row) const {
   if (row.problem == RowProblem::kNone) return {};
   // Beside a warning's icon and a check box that can't be checked, the
   // reason alone says it, in less of a narrow screen.
-  std::string reason = RowProblemText(row.problem);
+  std::string reason = ProblemText(row);
   if (!reason.empty()) reason[0] = g_ascii_toupper(reason[0]);
   return reason;
 }
@@ -94,8 +102,7 @@ std::string ListRows::TooltipText(const Row& row) const {
   if (row.outcome != Outcome::kNone) {
     text += "\n" + StatusText(row);
   } else if (row.problem != RowProblem::kNone) {
-    text += "\n" + FillIn(Translate("Can't rename: %s"),
-                          {RowProblemText(row.problem)});
+    text += "\n" + FillIn(Translate("Can't rename: %s"), {ProblemText(row)});
   }
   gchar* const markup = g_markup_escape_text(text.c_str(), -1);
   std::string escaped(markup);

@@ -70,7 +70,9 @@ class ListRows {
     std::uint32_t extension_at = 0;
     std::uint32_t folder = 0;  // index into folders_
     std::uint32_t facts = 0;   // index into facts_
-    std::uint32_t reason = 0;  // index into reasons_ of a failed rename
+    // Index into reasons_: why the file can't be opened, or why its rename
+    // failed.
+    std::uint32_t reason = 0;
     RowProblem problem = RowProblem::kNone;
     Outcome outcome = Outcome::kNone;
     bool checked = false;
@@ -87,6 +89,7 @@ class ListRows {
     std::unordered_map<std::string_view, std::uint32_t> index_;
   };
 
+  std::string ProblemText(const Row& row) const;
   std::string StatusText(const Row& row) const;
   std::string TooltipText(const Row& row) const;
   std::string_view NewName(const Row& row) const {

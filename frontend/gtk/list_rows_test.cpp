@@ -61,7 +61,10 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
   rows.Set(3, File("/v/d.avi", "d(640x480 XviD).avi", RowProblem::kSameName));
   // A tag of other facts than the row's is not set apart.
   rows.Set(4, File("/v/e.avi", "e(1x1 XviD).avi"));
-  ASSERT_EQ(rows.size(), 5u);
+  ListedFile locked = File("/w/locked.avi", "", RowProblem::kCannotOpen);
+  locked.reason = std::make_error_code(std::errc::permission_denied);
+  rows.Set(5, locked);
+  ASSERT_EQ(rows.size(), 6u);
   const std::string facts = "640x480 XVID (XviD)";
   Expect(Row(rows, 0), {true, "", "a.avi", "/v/", "a", "(640x480 XviD)", ".avi",
                         facts, "", "/v/a.avi\na(640x480 XviD).avi\n" + facts});
@@ -74,9 +77,9 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
   // The reason alone beside the icon; the tooltip says what it stops.
   Expect(Row(rows, 2),
          {false, "dialog-warning", "junk.avi", "/w/", "", "", "", "",
-          "Cannot be opened; it may not be an AVI file",
-          "/w/junk.avi\nCan&apos;t rename: cannot be opened; it may not be an "
-          "AVI file"});
+          "Cannot be opened; it may not be a video file",
+          "/w/junk.avi\nCan&apos;t rename: cannot be opened; it may not be a "
+          "video file"});
   Expect(Row(rows, 3),
          {false, "dialog-warning", "d.avi", "/v/", "d", "(640x480 XviD)",
           ".avi", facts, "Another file would get the same name",
@@ -84,6 +87,12 @@ TEST(ListRows, ShowsEachRowsTextsAndTooltip) {
               "\nCan&apos;t rename: another file would get the same name"});
   EXPECT_EQ(rows.Text(4, kNewBase), "e(1x1 XviD).avi");
   EXPECT_EQ(rows.Text(4, kNewTag), "");
+  // The system's reason, where it gave one.
+  Expect(Row(rows, 5),
+         {false, "dialog-warning", "locked.avi", "/w/", "", "", "", "",
+          "Cannot be opened: Permission denied",
+          "/w/locked.avi\nCan&apos;t rename: cannot be opened: Permission "
+          "denied"});
 }
 
 TEST(ListRows, ARowSetAgainStartsUncheckedAndOutcomesAreItsStatus) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/fill_in.h"
@@ -15,6 +16,7 @@
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/list_rows.h"
 #include "frontend/gtk/new_name_cell.h"
+#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
@@ -24,6 +26,11 @@
 #include "platform/process.h"
 #include "platform/text.h"
 
+// Written by glib-compile-resources, in C.
+extern "C" {
+#include "frontend/gtk/list_window_layout.h"
+}
+
 namespace kadotag::frontend {
 namespace {
 
@@ -32,10 +39,6 @@ using platform::Translate;
 // A frame at 60 Hz: the batch hands over its files on this thread, so the
 // window is drawn only when it is served between files.
 constexpr auto kRedraw = std::chrono::milliseconds(16);
-
-void ServeWindow() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
@@ -81,6 +84,12 @@ class GtkList : public BatchList, public ReversalList {
   static void Dropped(GtkWidget*, GdkDragContext*, gint, gint,
                       GtkSelectionData* data, guint, guint, GtkList* list);
 
+  // The buttons' and keys' actions, in the window's "list" group.
+  void AddActions();
+  GAction* Action(const char* name) const;
+  // Each action is enabled where the stage and the rows allow it.
+  void UpdateActions();
+
   void Toggle(GtkTreePath* path);
   void SelectAll();
   void UpdateCounts();
@@ -119,6 +128,7 @@ class GtkList : public BatchList, public ReversalList {
   GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
+  GSimpleActionGroup* actions_ = nullptr;  // owned by the window
   GtkTreeViewColumn* name_ = nullptr;
   GtkTreeViewColumn* new_name_ = nullptr;
   // The widths the tags and details need, from the texts seen so far.
@@ -136,6 +146,7 @@ class GtkList : public BatchList, public ReversalList {
   bool answered_ = false;
   bool rename_chosen_ = false;
   bool undo_chosen_ = false;
+  bool undo_offered_ = false;
   bool select_all_asked_ = false;     // before there was anything to check
   std::vector<std::string> dropped_;  // for the batch to search and add
   std::chrono::steady_clock::time_point next_draw_{};
@@ -272,6 +283,7 @@ GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
       column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE), "visible",
       kFile);
   if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE);
+  // Widened by Fit as the rows' facts come, and by the window's spare room.
   AppendFixed(tree, column, 120, true);
   gtk_tree_view_set_expander_column(tree, column);
   return column;
@@ -289,6 +301,7 @@ GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
     gtk_tree_view_column_add_attribute(column, name, "extension", extension);
   }
   TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE);
+  // Widened by Fit as the rows' tags and reasons come, and by spare room.
   return AppendFixed(tree, column, 160, true);
 }
 
@@ -302,41 +315,67 @@ GdkRectangle WorkArea() {
   return area;
 }
 
+// The window's widgets, from the layout built into the program.
+GtkBuilder* NewLayout() {
+  GBytes* const ui = g_resource_lookup_data(
+      kadotag_list_window_get_resource(), "/kadotag/list_window.ui",
+      G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  gsize size = 0;
+  const auto* const text =
+      static_cast<const gchar*>(g_bytes_get_data(ui, &size));
+  GtkBuilder* const builder = gtk_builder_new();
+  gtk_builder_add_from_string(builder, text, size, nullptr);
+  g_bytes_unref(ui);
+  return builder;
+}
+
 void GtkList::Build() {
   if (window_ != nullptr) return;
   StartToolkitOrExit();
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* const window = GTK_WINDOW(window_);
-  gtk_window_set_title(window, "Kadotag");
-  // As much of the screen as a list of names can use, leaving room for the
-  // window manager's frame and panels.
-  const GdkRectangle area = WorkArea();
-  gtk_window_set_default_size(window, std::min(area.width - 48, 1100),
-                              std::min(area.height - 64, 640));
-  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  GtkBuilder* const layout = NewLayout();
+  const auto widget = [layout](const char* id) {
+    return GTK_WIDGET(gtk_builder_get_object(layout, id));
+  };
+  window_ = widget("window");
+  primary_ = widget("primary");
+  secondary_ = widget("secondary");
+  scroller_ = widget("scroller");
+  tree_ = widget("tree");
+  about_button_ = widget("about");
+  select_all_ = widget("select-all");
+  cancel_ = widget("cancel");
+  rename_ = widget("rename");
+  close_ = widget("close");
+  undo_ = widget("undo");
+  // The window is GTK's, as every top level is; the builder can go.
+  g_object_unref(layout);
 
-  GtkWidget* const box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-  gtk_container_set_border_width(GTK_CONTAINER(box), 12);
-  primary_ = gtk_label_new(nullptr);
-  gtk_label_set_xalign(GTK_LABEL(primary_), 0);
+  // As much of the screen as a list of names can use. The window manager's
+  // frame and title bar take some, which the window can't measure before it
+  // is shown; past the caps, a list of names only gains blank room.
+  constexpr int kFrameWidth = 48;
+  constexpr int kFrameHeight = 64;
+  constexpr int kMostWidth = 1100;
+  constexpr int kMostHeight = 640;
+  const GdkRectangle area = WorkArea();
+  gtk_window_set_default_size(
+      GTK_WINDOW(window_), std::min(area.width - kFrameWidth, kMostWidth),
+      std::min(area.height - kFrameHeight, kMostHeight));
   ShowTextAsIs(GTK_LABEL(primary_));
-  // A long path wraps rather than widening the window past the screen.
-  gtk_label_set_line_wrap(GTK_LABEL(primary_), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(primary_), PANGO_WRAP_WORD_CHAR);
-  // The primary text stands out, as a dialog's does.
-  PangoAttrList* const bold =
-      pango_attr_list_copy(gtk_label_get_attributes(GTK_LABEL(primary_)));
-  pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-  gtk_label_set_attributes(GTK_LABEL(primary_), bold);
-  pango_attr_list_unref(bold);
-  secondary_ = gtk_label_new(nullptr);
-  gtk_label_set_xalign(GTK_LABEL(secondary_), 0);
   ShowTextAsIs(GTK_LABEL(secondary_));
-  gtk_label_set_line_wrap(GTK_LABEL(secondary_), TRUE);
+  for (const auto& [button, label] :
+       {std::pair{about_button_, Translate("_About")},
+        {select_all_, Translate("_Select All")},
+        {cancel_, g_dgettext("gtk30", "_Cancel")},
+        {rename_, Translate("_Rename")},
+        {close_, g_dgettext("gtk30", "_Close")},
+        {undo_, Translate("_Undo")}}) {
+    gtk_button_set_label(GTK_BUTTON(button), label);
+  }
 
   model_ = NewRowModel(rows_);
-  tree_ = gtk_tree_view_new_with_model(model_);
   GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+  gtk_tree_view_set_model(tree, model_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
   g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
@@ -347,62 +386,9 @@ void GtkList::Build() {
   indent_ = 2 * expander;
   new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
                                   kNewTag, kNewExtension);
-  gtk_tree_view_set_fixed_height_mode(tree, TRUE);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
-  gtk_tree_view_set_enable_search(tree, FALSE);
-  scroller_ = gtk_scrolled_window_new(nullptr, nullptr);
-  // The columns give way down to what must show whole; past that, the
-  // window is as wide as they are, never scrolled sideways.
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_),
-                                 GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller_),
-                                      GTK_SHADOW_IN);
-  gtk_container_add(GTK_CONTAINER(scroller_), tree_);
-  // The GNOME order: the help-like button at the far left, then Cancel,
-  // the affirmative button last.
-  GtkWidget* const buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  about_button_ = gtk_button_new_with_mnemonic(Translate("_About"));
-  select_all_ = gtk_button_new_with_mnemonic(Translate("_Select All"));
-  cancel_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Cancel"));
-  rename_ = gtk_button_new_with_mnemonic(Translate("_Rename"));
-  close_ = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_Close"));
-  gtk_style_context_add_class(gtk_widget_get_style_context(rename_),
-                              "suggested-action");
-  gtk_box_pack_start(GTK_BOX(buttons), about_button_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(buttons), select_all_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), close_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), rename_, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(buttons), cancel_, FALSE, FALSE, 0);
-  // Offered beside Close once a batch has renamed something.
-  undo_ = gtk_button_new_with_mnemonic(Translate("_Undo"));
-  gtk_box_pack_end(GTK_BOX(buttons), undo_, FALSE, FALSE, 0);
-  g_signal_connect_swapped(undo_, "clicked", G_CALLBACK(+[](GtkList* list) {
-                             list->undo_chosen_ = true;
-                             list->Answer(false);
-                           }),
-                           this);
 
-  gtk_box_pack_start(GTK_BOX(box), primary_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), secondary_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), scroller_, TRUE, TRUE, 6);
-  gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(window_), box);
-
-  g_signal_connect_swapped(
-      about_button_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->ShowAbout(); }), this);
-  g_signal_connect_swapped(
-      select_all_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->SelectAll(); }), this);
-  g_signal_connect_swapped(
-      cancel_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
-  g_signal_connect_swapped(
-      rename_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(true); }), this);
-  g_signal_connect_swapped(
-      close_, "clicked",
-      G_CALLBACK(+[](GtkList* list) { list->Answer(false); }), this);
+  AddActions();
   // Ctrl+A answers nothing, so the guard against keys typed for another
   // window need not hold it back; pressed while the rows still come, it
   // checks them once they are all in.
@@ -419,11 +405,83 @@ void GtkList::Build() {
   gtk_widget_show_all(window_);
   gtk_widget_hide(close_);
   gtk_widget_hide(undo_);
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
+  // An undo of its own has no batch to tell about.
+  if (about_.empty()) gtk_widget_hide(about_button_);
   UpdateCounts();
   gtk_widget_grab_focus(tree_);
-  ServeWindow();
+  HandlePendingEvents();
+}
+
+// Escape and Ctrl+W close, as in a dialog and a document window.
+void GtkList::AddActions() {
+  struct Entry {
+    const char* name;
+    void (*activate)(GtkList*);
+    const char* keys[2];
+  };
+  static const Entry kEntries[] = {
+      {"select-all",
+       [](GtkList* list) { list->SelectAll(); },
+       {"<Control>a", nullptr}},
+      // Return alone in the list must not rename.
+      {"rename",
+       [](GtkList* list) { list->Answer(true); },
+       {"<Control>Return", nullptr}},
+      {"undo",
+       [](GtkList* list) {
+         list->undo_chosen_ = true;
+         list->Answer(false);
+       },
+       {"<Control>z", nullptr}},
+      {"close",
+       [](GtkList* list) { list->Answer(false); },
+       {"Escape", "<Control>w"}},
+      {"about", [](GtkList* list) { list->ShowAbout(); }, {"F1", nullptr}},
+  };
+  actions_ = g_simple_action_group_new();
+  GtkAccelGroup* const keys = gtk_accel_group_new();
+  for (const Entry& entry : kEntries) {
+    GSimpleAction* const action = g_simple_action_new(entry.name, nullptr);
+    g_signal_connect_swapped(action, "activate", G_CALLBACK(entry.activate),
+                             this);
+    g_action_map_add_action(G_ACTION_MAP(actions_), G_ACTION(action));
+    for (const char* key : entry.keys) {
+      if (key == nullptr) continue;
+      guint keyval = 0;
+      GdkModifierType modifiers{};
+      gtk_accelerator_parse(key, &keyval, &modifiers);
+      // A disabled action leaves the key to the focused widget.
+      const auto activate = +[](GtkAccelGroup*, GObject*, guint,
+                                GdkModifierType, GAction* action) -> gboolean {
+        if (!g_action_get_enabled(action)) return FALSE;
+        g_action_activate(action, nullptr);
+        return TRUE;
+      };
+      gtk_accel_group_connect(
+          keys, keyval, modifiers, GtkAccelFlags{},
+          g_cclosure_new_object(G_CALLBACK(activate), G_OBJECT(action)));
+    }
+    g_object_unref(action);
+  }
+  gtk_window_add_accel_group(GTK_WINDOW(window_), keys);
+  g_object_unref(keys);
+  gtk_widget_insert_action_group(window_, "list", G_ACTION_GROUP(actions_));
+  g_object_unref(actions_);
+}
+
+GAction* GtkList::Action(const char* name) const {
+  return g_action_map_lookup_action(G_ACTION_MAP(actions_), name);
+}
+
+void GtkList::UpdateActions() {
+  const auto enable = [this](const char* name, bool enabled) {
+    g_simple_action_set_enabled(G_SIMPLE_ACTION(Action(name)), enabled);
+  };
+  enable("select-all", stage_ == Stage::kChoosing && checkable_ > 0);
+  enable("rename", stage_ == Stage::kChoosing && checked_ > 0);
+  enable("undo", undo_offered_);
+  enable("close", stage_ != Stage::kRenaming);
+  enable("about", !about_.empty());
 }
 
 GtkList::~GtkList() {
@@ -431,7 +489,7 @@ GtkList::~GtkList() {
   gtk_widget_destroy(window_);
   g_object_unref(model_);
   if (undo_store_ != nullptr) g_object_unref(undo_store_);
-  ServeWindow();
+  HandlePendingEvents();
   gdk_display_flush(gdk_display_get_default());
 }
 
@@ -443,7 +501,7 @@ void GtkList::Redraw(bool now) {
   const auto time = std::chrono::steady_clock::now();
   if (!now && time < next_draw_) return;
   next_draw_ = time + kRedraw;
-  ServeWindow();
+  HandlePendingEvents();
 }
 
 void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
@@ -474,6 +532,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
   gtk_widget_show(close_);
   gtk_widget_grab_focus(close_);
   stage_ = Stage::kDone;
+  UpdateActions();
   WaitForAnswer();
 }
 
@@ -499,7 +558,7 @@ void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
   }
   // Rows come in order; any skipped stays blank and flagged.
   while (rows_.size() < index) {
-    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen});
+    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen, {}});
     AddRow(rows_.size() - 1);
     ++flagged_;
   }
@@ -571,7 +630,7 @@ void GtkList::UpdateCounts() {
   // Set only when they change: each setting lays the window out anew,
   // which a list of many thousand rows can't pay per row.
   SetLabel(GTK_WIDGET(rename_), label);
-  gtk_widget_set_sensitive(rename_, stage_ == Stage::kChoosing && checked_ > 0);
+  UpdateActions();
   if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
   std::string secondary;
   if (flagged_ > 0) {
@@ -616,9 +675,9 @@ void GtkList::SelectAll() {
 }
 
 gboolean GtkList::KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list) {
-  if (event->keyval == GDK_KEY_Escape) {
-    list->Answer(false);
-    return TRUE;
+  // With a modifier, the key is an accelerator's.
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != 0) {
+    return FALSE;
   }
   GtkWidget* const focus = gtk_window_get_focus(GTK_WINDOW(list->window_));
   if (focus != list->tree_) return FALSE;
@@ -643,7 +702,7 @@ gboolean GtkList::SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list) {
     return FALSE;
   }
   if (list->stage_ == Stage::kChoosing) {
-    list->SelectAll();
+    g_action_activate(list->Action("select-all"), nullptr);
   } else if (list->stage_ == Stage::kSearching ||
              list->stage_ == Stage::kListing) {
     list->select_all_asked_ = true;
@@ -684,9 +743,8 @@ void GtkList::ShowAbout() {
 bool GtkList::LetChoose(const std::string& heading) {
   stage_ = Stage::kChoosing;
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
-  gtk_widget_set_sensitive(select_all_, checkable_ > 0);
-  if (select_all_asked_) SelectAll();
   UpdateCounts();
+  if (select_all_asked_) g_action_activate(Action("select-all"), nullptr);
   GtkTreePath* const first = gtk_tree_path_new_first();
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
@@ -721,7 +779,6 @@ void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
 std::vector<std::string> GtkList::TakeDropped() {
   if (dropped_.empty()) return {};
   stage_ = Stage::kSearching;
-  gtk_widget_set_sensitive(select_all_, FALSE);
   UpdateCounts();
   std::vector<std::string> dropped;
   dropped.swap(dropped_);
@@ -730,9 +787,7 @@ std::vector<std::string> GtkList::TakeDropped() {
 
 void GtkList::StartWork(const std::string& heading) {
   stage_ = Stage::kRenaming;
-  gtk_widget_set_sensitive(select_all_, FALSE);
-  gtk_widget_set_sensitive(rename_, FALSE);
-  gtk_widget_set_sensitive(cancel_, FALSE);
+  UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
   Redraw(true);
 }
@@ -759,6 +814,7 @@ void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
 
 void GtkList::ShowDone(const std::string& summary) {
   stage_ = Stage::kDone;
+  UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
   gtk_label_set_text(GTK_LABEL(secondary_), summary.c_str());
   gtk_widget_hide(select_all_);
@@ -782,7 +838,10 @@ ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
   ShowDone(SummaryText(summary));
   gtk_widget_show(undo_);
   undo_chosen_ = false;
+  undo_offered_ = true;
+  UpdateActions();
   WaitForAnswer();
+  undo_offered_ = false;
   gtk_widget_hide(undo_);
   if (!undo_chosen_) return nullptr;
   StartUndo(false);
@@ -821,14 +880,13 @@ void GtkList::StartUndo(bool choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
     gtk_label_set_text(GTK_LABEL(primary_),
                        Translate("Reading the journal..."));
-    // An undo of its own has no batch to tell about.
-    if (about_.empty()) gtk_widget_hide(about_button_);
     stage_ = Stage::kListing;
   } else {
     gtk_label_set_text(GTK_LABEL(primary_), Translate("Taking back..."));
     gtk_widget_hide(close_);
     stage_ = Stage::kRenaming;
   }
+  UpdateActions();
   Redraw(true);
 }
 

@@ -11,6 +11,7 @@
 #include "app/outcome.h"
 #include "base/fill_in.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/program_icon.h"
 #include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
@@ -222,7 +223,7 @@ class Dialog {
   explicit Dialog(GtkWidget* widget) : widget_(widget) {}
   ~Dialog() {
     gtk_widget_destroy(widget_);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    HandlePendingEvents();
     gdk_display_flush(gdk_display_get_default());
   }
   Dialog(const Dialog&) = delete;

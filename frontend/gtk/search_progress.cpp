@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
 #include "frontend/search_count.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr auto kDelay = std::chrono::seconds(1);
 constexpr auto kRedraw = std::chrono::milliseconds(100);
-
-void ServeWindow() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
 
 // Escape cancels, as in a dialog.
 gboolean CancelByEscape(GtkWidget*, GdkEventKey* event, bool* cancelled) {
@@ -90,7 +87,7 @@ class GtkSearch : public SearchProgress {
     if (window == nullptr) return;
     gtk_widget_destroy(window);
     window = nullptr;
-    ServeWindow();
+    HandlePendingEvents();
   }
 };
 
@@ -105,7 +102,7 @@ bool GtkSearch::FolderSearched(std::size_t avi_files) {
   if (window != nullptr) {
     gtk_label_set_text(GTK_LABEL(label),
                        SearchCountText(folders, this->avi_files).c_str());
-    ServeWindow();
+    HandlePendingEvents();
   }
   return !cancelled_;
 }

@@ -65,7 +65,9 @@ void IgnoreEarlyKeys(GtkWidget* window) {
 }
 
 void ShowTextAsIs(GtkLabel* label) {
-  PangoAttrList* const attributes = pango_attr_list_new();
+  PangoAttrList* const given = gtk_label_get_attributes(label);
+  PangoAttrList* const attributes =
+      given != nullptr ? pango_attr_list_copy(given) : pango_attr_list_new();
   pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
   gtk_label_set_attributes(label, attributes);
   pango_attr_list_unref(attributes);

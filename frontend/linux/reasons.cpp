@@ -12,6 +12,13 @@ std::string MissingPathReason(std::error_code reason) {
   return text;
 }
 
+std::string OpenFailureReason(std::error_code reason) {
+  // Looked up first, as above.
+  std::string text = platform::Translate("It may not be a video file.");
+  if (!NoReasonToOpen(reason)) text = reason.message();
+  return text;
+}
+
 std::string RenameFailureReason(std::error_code reason) {
   // Looked up first, as above.
   std::string text =

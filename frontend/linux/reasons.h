@@ -11,6 +11,10 @@ namespace kadotag::frontend {
 // file or directory".
 std::string MissingPathReason(std::error_code reason);
 
+// Why a file can't be opened: the system's reason, or where it has none,
+// that it may be no video file.
+std::string OpenFailureReason(std::error_code reason);
+
 // Why a rename failed: the system's reason, or where it has none, that the
 // file has changed since it was shown.
 std::string RenameFailureReason(std::error_code reason);

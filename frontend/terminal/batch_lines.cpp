@@ -56,7 +56,11 @@ class TerminalList : public BatchList {
     row.path_size = static_cast<uint32_t>(texts_.size() - row.at);
     texts_ += ": ";
     row.problem = file.problem;
-    if (file.problem != RowProblem::kCannotOpen) {
+    if (file.problem == RowProblem::kCannotOpen) {
+      // Such a row is never shown again: its text is whole now, the
+      // system's reason included.
+      texts_ += RowProblemText(file.problem, file.reason);
+    } else {
       texts_ += FactsText(file.proposal);
       texts_ += " -> ";
       texts_ += platform::ForDisplay(file.proposal.new_name);
@@ -115,9 +119,9 @@ class TerminalList : public BatchList {
 
   std::string Line(const Row& row) const {
     std::string line(Text(row));
-    if (row.problem != RowProblem::kNone) {
-      if (row.problem != RowProblem::kCannotOpen) line += ": ";
-      line += RowProblemText(row.problem);
+    if (row.problem != RowProblem::kNone &&
+        row.problem != RowProblem::kCannotOpen) {
+      line += ": " + RowProblemText(row.problem, {});
     }
     return line + "\n";
   }
@@ -153,6 +157,10 @@ std::unique_ptr<BatchList> TerminalFrontEnd::StartList(BatchWay way,
 
 void TerminalFrontEnd::ShowSummary(const BatchSummary& summary) {
   PrintError(SummaryText(summary) + "\n");
+}
+
+void TerminalFrontEnd::ShowUndoSummary(const UndoSummary& summary) {
+  PrintError(UndoSummaryText(summary) + "\n");
 }
 
 }  // namespace kadotag::frontend

@@ -31,6 +31,7 @@ class TerminalFrontEnd : public JournalBoxFrontEnd {
   std::unique_ptr<BatchList> StartList(BatchWay way,
                                        const std::string& about) override;
   void ShowSummary(const BatchSummary& summary) override;
+  void ShowUndoSummary(const UndoSummary& summary) override;
 
  protected:
   Answer ShowBox(BoxKind kind, const std::string& text,

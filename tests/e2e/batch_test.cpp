@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/video_read.h"
 #include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
@@ -296,7 +297,7 @@ TEST(Batch, TheKindOfVideoComesFromItsBytes) {
 
 // A file cut short, one whose facts lie beyond the boxes a probe may look
 // at, or one whose frame size is 0, gets the warning of a file that can't be
-// opened.
+// opened; the last says why.
 TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
   Sandbox box;
   const std::string mp4 =
@@ -321,22 +322,24 @@ TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
     const char* name;
     std::string bytes;
     bool opens;
+    std::error_code reason;
   } cases[] = {
       // moov was to come at the end.
       {"a_cut.mp4",
        ReadFile(FixturePath("media/h264_moov_last_64x48.mp4")).substr(0, 2000),
-       false},
-      {"b_cut.mkv", mkv.substr(0, 200), false},
-      {"c_no_width.mp4", no_width, false},
-      {"c_text.webm", "not a video\n", false},
-      {"d_far.mp4", with_free_boxes(9000, 8), false},
-      {"e_near.mp4", with_free_boxes(20, 102400), true},
+       false,
+       {}},
+      {"b_cut.mkv", mkv.substr(0, 200), false, {}},
+      {"c_no_width.mp4", no_width, false, platform::NoFrameSizeError()},
+      {"c_text.webm", "not a video\n", false, {}},
+      {"d_far.mp4", with_free_boxes(9000, 8), false, {}},
+      {"e_near.mp4", with_free_boxes(20, 102400), true, {}},
   };
   std::string warnings;
   Files names;
   for (const auto& c : cases) {
     const std::string path = box.Write(c.name, c.bytes);
-    if (!c.opens) warnings += OpenWarning(path);
+    if (!c.opens) warnings += Warning(FileProblem::kCannotOpen, path, c.reason);
     names.push_back(c.opens ? "e_near(64x48 H.264).mp4" : c.name);
   }
   const RunResult run = box.Run({box.work()}, "y\n");
@@ -394,7 +397,7 @@ TEST(ListedBatch, DryRunListsEveryFileOnALineAndRenamesNothing) {
             f.Line("d.avi", "d" + tag + ".avi",
                    "新しい名前はすでに使われています") +
             f.w +
-            "/junk.avi: 開けません。AVIファイルではない可能性があります\n" +
+            "/junk.avi: 開けません。動画ファイルではない可能性があります\n" +
             f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
     EXPECT_EQ(run.error, "kadotag: リネーム 0 件、スキップ 6 件、失敗 1 件\n");
     EXPECT_EQ(box.Files(), before);

@@ -63,9 +63,9 @@ std::string MissingPath(const std::string& path) {
 
 std::string Stopped() { return Shown(FrontEnd().StoppedBox()); }
 
-std::string RowProblemLine(RowProblem problem) {
+std::string RowProblemLine(RowProblem problem, std::error_code reason) {
   UseSandboxLanguage();
-  return RowProblemText(problem);
+  return RowProblemText(problem, reason);
 }
 
 std::string SummaryLine(int renamed, int skipped, int failed) {

@@ -33,8 +33,9 @@ std::string MissingPath(const std::string& path);
 // The report that the user stopped the batch.
 std::string Stopped();
 
-// Why a row of a listed batch can't be renamed, as its line says.
-std::string RowProblemLine(RowProblem problem);
+// Why a row of a listed batch can't be renamed, as its line says; reason:
+// for kCannotOpen, the system's where it gave one.
+std::string RowProblemLine(RowProblem problem, std::error_code reason = {});
 
 // The line on standard error that ends a run which renamed or skipped
 // files.

@@ -321,7 +321,7 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
   const std::string english =
       question("a", 1, information_en, question_en, prompt_en) +
       "[warning] Warning\n" + w +
-      "/junk.avi\n\nThe file cannot be opened.\nIt may not be an AVI "
+      "/junk.avi\n\nThe file cannot be opened.\nIt may not be a video "
       "file.\n\n" +
       question("z", 3, information_en, question_en, prompt_en) +
       "[warning] Report\nProcessing was stopped.\n\n";
@@ -335,7 +335,7 @@ TEST(Conventions, TextsAreJapaneseWhereTheLocaleSaysSoElseEnglish) {
       question("a", 1, information_ja, question_ja, kQuestionPrompt) +
       "[warning] 警告\n" + w +
       "/junk.avi\n\nファイルを開くことが出来ません。\n"
-      "AVIファイルではない可能性があります。\n\n" +
+      "動画ファイルではない可能性があります。\n\n" +
       question("z", 3, information_ja, question_ja, kQuestionPrompt) +
       "[warning] 報告\n処理を中止しました。\n\n";
   const std::string japanese_error =

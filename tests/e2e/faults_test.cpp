@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/boxes.h"
@@ -290,6 +291,52 @@ TEST(Faults, AnUnreadableSubfolderIsPassedOverAndItsSiblingsWalked) {
   EXPECT_EQ(box.Files(), (Files{"a/1" + kXvid, "b/2.avi", "c/3" + kXvid}));
 }
 
+TEST(Faults, AnUnreadableVideoIsWarnedAboutWithTheSystemsReason) {
+  Sandbox box;
+  box.CopyFixture("xvid_64x48.avi", "a.avi");
+  box.CopyFixture("xvid_64x48.avi", "b.avi");
+  box.Write("c.avi", "no video at all");
+  const std::string locked = box.work() + "/a.avi";
+  fs::permissions(locked, fs::perms::none);
+  const Confinement confinement{true, {}};
+  if (!ConfinementHolds(box.work(), confinement, {"/bin/cat", locked})) {
+    GTEST_SKIP() << "no way here to make a file unreadable to the program";
+  }
+  const std::error_code denied =
+      std::make_error_code(std::errc::permission_denied);
+  const std::string no_video = box.work() + "/c.avi";
+
+  Outcome run = RunConfined(box, {box.work()}, "n\n", confinement);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, locked, denied)),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(Warning(FileProblem::kCannotOpen, locked)),
+            std::string::npos);
+  // Without a reason of the system's, any kind of video file it reads.
+  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, no_video)),
+            std::string::npos);
+  EXPECT_NE(run.output.find("動画ファイルではない可能性があります。"),
+            std::string::npos);
+  EXPECT_EQ(run.output.find("AVIファイル"), std::string::npos);
+
+  run = RunConfined(box, {"-n", box.work()}, {}, confinement);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(
+      run.output.find(locked + ": " +
+                      RowProblemLine(RowProblem::kCannotOpen, denied) + "\n"),
+      std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(locked + ": " +
+                            RowProblemLine(RowProblem::kCannotOpen) + "\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find(no_video + ": " +
+                            RowProblemLine(RowProblem::kCannotOpen) + "\n"),
+            std::string::npos);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
+}
+
 TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   Sandbox box;
   for (const char* name : {"1.avi", "2.avi", "3.avi", "4.avi"}) {
@@ -305,9 +352,13 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
   ASSERT_TRUE(live.WaitFor(kQuestionPrompt, 2)) << live.output;
   ASSERT_TRUE(live.Answer("y"));
   EXPECT_EQ(live.Finish(), 1);
-  for (const char* name : {"/2.avi", "/3.avi"}) {
+  // Each with the system's reason.
+  for (const auto& [name, reason] :
+       {std::pair{"/2.avi", std::errc::no_such_file_or_directory},
+        std::pair{"/3.avi", std::errc::is_a_directory}}) {
     EXPECT_NE(
-        live.output.find(Warning(FileProblem::kCannotOpen, box.work() + name)),
+        live.output.find(Warning(FileProblem::kCannotOpen, box.work() + name,
+                                 std::make_error_code(reason))),
         std::string::npos)
         << name << live.output;
   }

@@ -58,6 +58,7 @@ TEST(Undo, EachUndoTakesBackTheBatchBeforeTheLastOneTakenBack) {
   // Answered No, the batch stays to be taken back; newest rename first.
   run = Undo(box, "n\nn\n");
   EXPECT_EQ(Count(run.output, "Kadotag - Undo ("), 2u);
+  EXPECT_EQ(run.error, "kadotag: 0 taken back, 2 left, 0 failed\n");
   EXPECT_LT(run.output.find("/b" + kXvid), run.output.find("/a" + kXvid));
   EXPECT_EQ(box.Files(), (Files{"a" + kXvid, "b" + kXvid, "c.avi"}));
   run = Undo(box, "y\ny\n");
@@ -504,6 +505,7 @@ TEST(Undo, RenamesOfTheWholeListAreRecordedAndYesTakesThemAllBack) {
   const RunResult run = box.Run({"--undo", "-y"}, {}, {}, kEnglish);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Count(run.output, "Kadotag - Undo ("), 0u) << run.output;
+  EXPECT_EQ(run.error, "kadotag: 2 taken back, 0 left, 0 failed\n");
   EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi"}));
 
   // A dry run renames nothing, so it records nothing to take back.

@@ -24,7 +24,8 @@ XVID_TAG = "(64x48 XviD MPEG-4)"
 JA = {"LC_ALL": "ja_JP.UTF-8", "LANGUAGE": ""}
 YES, NO, CANCEL, OK = "はい(Y)", "いいえ(N)", "キャンセル(C)", "OK(O)"
 QUESTION_BUTTONS = [YES, NO, CANCEL]
-OPEN_WARNING = "\n\nファイルを開くことが出来ません。\nAVIファイルではない可能性があります。"
+# A file of no kind it reads: the program reads several kinds of video file.
+OPEN_WARNING = "\n\nファイルを開くことが出来ません。\n動画ファイルではない可能性があります。"
 RENAME_WARNING = "\n\nリネームが出来ませんでした。"
 MISSING = "\n\nそのようなファイルやディレクトリはありません"
 

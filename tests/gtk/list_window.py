@@ -190,7 +190,7 @@ def test_rows_facts_and_flagged_rows(check):
          "The name already ends with this tag"],
         [False, True, "c.avi", f"c{TAG}.avi", FACTS, ""],
         [False, False, "junk.avi", "", "",
-         "Cannot be opened; it may not be an AVI file"]],
+         "Cannot be opened; it may not be a video file"]],
         f"rows {window.rows()}")
     check("Files that can't be renamed: 2" in window.labels,
           f"labels {window.labels}")
@@ -275,6 +275,28 @@ def test_ctrl_a_as_the_window_appears_checks_the_rows(check):
           f"after an early Ctrl+A {window.rows()}")
     window.click("Cancel")
     ended(run)
+
+
+def test_keys_of_the_buttons(check):
+    # Each key does what its button does, only where the button is enabled.
+    w = folder_of("accelerators", {"a.avi": "xvid"})
+    run, window = start([w], own_journal("accelerators"))
+    window.wait_for("the list", listed)
+    window.key("ctrl+Return")  # nothing checked yet: Rename is disabled
+    time.sleep(0.5)
+    check(run.process.poll() is None and os.listdir(w) == ["a.avi"],
+          f"Ctrl+Return with nothing checked: left {os.listdir(w)}")
+    window.key("ctrl+a")
+    window.wait_for("checked", lambda w: "Rename 1 File" in w.buttons)
+    window.key("ctrl+Return")
+    window.wait_for("the summary", lambda w: "Undo" in w.buttons)
+    check(os.listdir(w) == [f"a{TAG}.avi"], f"renamed {os.listdir(w)}")
+    window.key("ctrl+z")
+    window.wait_for("the undo's summary",
+                    lambda w: done(w) and "Taking back..." not in w.labels)
+    check(os.listdir(w) == ["a.avi"], f"taken back {os.listdir(w)}")
+    window.key("ctrl+w")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
 
 
 def drag_onto(window, paths):
