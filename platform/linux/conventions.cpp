@@ -138,8 +138,7 @@ std::optional<std::string> UserCodecTablePath() {
 std::string UsageText(const std::string& table_path) {
   return FillIn(Translate("[How to use]\n"
                           "%s FILE-OR-FOLDER...\n"
-                          "Name video files (AVI, MP4, MOV, MKV, WebM) or "
-                          "folders.\n"
+                          "Name video files or folders.\n"
                           "For a folder, video files are looked for in its "
                           "subfolders too.\n"
                           "Codec table: %s"),

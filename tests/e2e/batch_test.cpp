@@ -43,7 +43,7 @@ TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
       "e-mail: kadotag@example.org\n\n"
       "【使い方】\n"
       "kadotag ファイルまたはフォルダ...\n"
-      "動画ファイル（AVI、MP4、MOV、MKV、WebM）かフォルダを指定してください。\n"
+      "動画ファイルかフォルダを指定してください。\n"
       "フォルダの場合は、サブフォルダもまとめて動画ファイルを探します。\n"
       "Codecテーブル：" +
           box.codec_table() + " （見つかりません）\n\n");
