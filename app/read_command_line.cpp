@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "base/fill_in.h"
+#include "base/version.h"
 #include "platform/conventions.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -61,7 +62,7 @@ CommandLine ReadCommandLine(const std::string& table_path,
     case Options::Request::kVersion: {
       CommandLine answer;
       answer.answered = Outcome::kDone;
-      answer.output = program + " 1.00\n";
+      answer.output = program + " " + kVersion + "\n";
       return answer;
     }
     case Options::Request::kUsageError: {
