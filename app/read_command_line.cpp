@@ -54,14 +54,14 @@ CommandLine ReadCommandLine(const std::string& table_path,
     }
     case Options::Request::kHelp: {
       CommandLine answer;
-      answer.answered = Outcome::kDone;
+      answer.answered = Outcome::kNoFailure;
       answer.output = platform::HelpText(program, without_arguments, way_help,
                                          table_path, exit_status_two);
       return answer;
     }
     case Options::Request::kVersion: {
       CommandLine answer;
-      answer.answered = Outcome::kDone;
+      answer.answered = Outcome::kNoFailure;
       answer.output = program + " " + kVersion + "\n";
       return answer;
     }
