@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/version.h"
 #include "platform/conventions.h"
 #include "platform/text.h"
 
@@ -10,10 +11,10 @@ namespace kadotag {
 std::string AboutText(const std::string& table_path) {
   std::string text = platform::Translate(
       "Kadotag - adds the frame size and the codec name to file names");
+  text += "\n\nVersion ";
+  text += kVersion;
   text +=
-      "\n"
-      "\n"
-      "Version 1.00 (2002.05.19)\n"
+      " (2002.05.19)\n"
       "\n"
       "Author: Kadotag Project\n"
       "URL   : https://kadotag.example.org/\n"

@@ -58,14 +58,14 @@ const std::string& CodecTableInUse(const std::vector<std::string>& places) {
 }
 
 // The outcome of a run of two parts: a failure in either counts.
-Outcome Worse(Outcome a, Outcome b) { return a != Outcome::kDone ? a : b; }
+Outcome Worse(Outcome a, Outcome b) { return a != Outcome::kNoFailure ? a : b; }
 
 // One question per file, each file probed at its turn.
 Outcome AskEach(const BatchParts& parts, const PathSyntax& syntax,
                 const WorkList& work_list, const CodecTable& codec_table) {
   FrontEnd& front_end = parts.front_end;
   RenameJournal* const journal = parts.journal;
-  Outcome outcome = Outcome::kDone;
+  Outcome outcome = Outcome::kNoFailure;
   BatchSummary summary;
   const int count = static_cast<int>(work_list.Count());
   int position = 0;
@@ -105,7 +105,7 @@ Outcome AskEach(const BatchParts& parts, const PathSyntax& syntax,
 Outcome Collect(FrontEnd& front_end, const PathSyntax& syntax,
                 const std::vector<std::string>& paths, WorkList& work_list,
                 Collected& collected, SearchProgress& progress) {
-  Outcome outcome = Outcome::kDone;
+  Outcome outcome = Outcome::kNoFailure;
   for (const std::string& argument : paths) {
     const std::string path = platform::AbsolutePath(argument);
     if (IsFolder(path)) {
@@ -133,7 +133,7 @@ Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
   RenameJournal* const journal = parts.journal;
   if (work_list.Count() == 0) {
     list.NothingFound(searched);
-    return Outcome::kDone;
+    return Outcome::kNoFailure;
   }
   BatchPlan plan(syntax, codec_table);
   plan.Reserve(work_list.Count());
@@ -157,8 +157,8 @@ Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
     }
     return true;
   };
-  if (!list_files(work_list)) return Outcome::kDone;
-  Outcome collecting = Outcome::kDone;
+  if (!list_files(work_list)) return Outcome::kNoFailure;
+  Outcome collecting = Outcome::kNoFailure;
   std::vector<std::size_t> chosen = list.Choose();
   for (std::vector<std::string> dropped = list.TakeDropped(); !dropped.empty();
        dropped = list.TakeDropped()) {
@@ -191,8 +191,9 @@ Outcome ListBatch(const BatchParts& parts, const PathSyntax& syntax,
   const std::string recorded = journal ? journal->EndBatch() : std::string();
   summary.skipped =
       static_cast<int>(plan.rows().size()) - summary.renamed - summary.failed;
-  const Outcome outcome = Worse(
-      collecting, summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone);
+  const Outcome outcome =
+      Worse(collecting,
+            summary.failed > 0 ? Outcome::kFileFailed : Outcome::kNoFailure);
   // Only a batch the journal holds can be taken back.
   if (summary.renamed == 0 || recorded.empty()) {
     list.Finish(summary);
@@ -238,7 +239,7 @@ Outcome ProcessBatch(const BatchParts& parts, BatchTask task,
   if (task == BatchTask::kUndo) {
     if (parts.journal == kNoJournal) {
       front_end.ShowNothingToUndo();
-      return Outcome::kDone;
+      return Outcome::kNoFailure;
     }
     return UndoLastBatch(front_end, *parts.journal, parts.way);
   }
@@ -249,9 +250,9 @@ Outcome ProcessBatch(const BatchParts& parts, BatchTask task,
         front_end.ChoosePaths(parts.way);
     if (!chosen) {
       front_end.ShowAbout(AboutText(table_path));
-      return Outcome::kDone;
+      return Outcome::kNoFailure;
     }
-    if (chosen->empty()) return Outcome::kDone;
+    if (chosen->empty()) return Outcome::kNoFailure;
     return ProcessBatch(parts, task, *chosen);
   }
 

@@ -267,7 +267,7 @@ TEST_P(BatchWaysTest, RecordsInTheJournalItWasGiven) {
   journal.folder = (root_ / "d").string() + "/";
   const BatchParts parts(front_end, &journal, {(root_ / "codec.txt").string()},
                          c.way);
-  EXPECT_EQ(ProcessBatch(parts, c.task, Paths(c.named)), Outcome::kDone);
+  EXPECT_EQ(ProcessBatch(parts, c.task, Paths(c.named)), Outcome::kNoFailure);
   EXPECT_EQ(journal.events, c.journal);
   EXPECT_EQ(front_end.asked_reversals, c.asked_reversals);
 }

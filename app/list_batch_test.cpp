@@ -260,12 +260,12 @@ TEST_F(ListBatchTest, AClosedListOrNoChoiceRenamesNothing) {
   FakeList closed((root_ / "d").string());
   closed.choose = {0, 1};
   closed.close_after = 1;
-  EXPECT_EQ(Run(closed, kNoJournal), Outcome::kDone);
+  EXPECT_EQ(Run(closed, kNoJournal), Outcome::kNoFailure);
   EXPECT_EQ(closed.rows.size(), 1u);
   EXPECT_TRUE(closed.events.empty());
 
   FakeList none((root_ / "d").string());
-  EXPECT_EQ(Run(none, kNoJournal), Outcome::kDone);
+  EXPECT_EQ(Run(none, kNoJournal), Outcome::kNoFailure);
   EXPECT_EQ(none.events, std::vector<std::string>{"summary 0/2/0"});
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.avi", "b.avi"}));
 }
@@ -368,7 +368,7 @@ TEST_F(ListBatchTest, UndoIsOfferedForABatchTheJournalHoldsAndTakesItBack) {
 TEST_F(ListBatchTest, AnEmptySearchSaysSo) {
   Text("d/notes.txt");
   FakeList list((root_ / "d").string());
-  EXPECT_EQ(Run(list, kNoJournal), Outcome::kDone);
+  EXPECT_EQ(Run(list, kNoJournal), Outcome::kNoFailure);
   EXPECT_EQ(list.events, std::vector<std::string>{"nothing-found 1"});
 }
 

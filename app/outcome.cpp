@@ -7,7 +7,7 @@ namespace kadotag {
 int ExitStatus(Outcome outcome) {
   if (!platform::ExitStatusTellsOutcome()) return 0;
   switch (outcome) {
-    case Outcome::kDone:
+    case Outcome::kNoFailure:
       return 0;
     case Outcome::kFileFailed:
       return 1;

@@ -4,7 +4,7 @@
 namespace kadotag {
 
 enum class Outcome {
-  kDone,          // the batch ran to its end, or the user cancelled it
+  kNoFailure,     // the batch ran to its end, or the user cancelled it
   kFileFailed,    // a file could not be opened or renamed, or a named path
                   // named nothing
   kUsageError,    // the command line was wrong

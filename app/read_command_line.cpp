@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "base/fill_in.h"
+#include "base/version.h"
 #include "platform/conventions.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -53,15 +54,15 @@ CommandLine ReadCommandLine(const std::string& table_path,
     }
     case Options::Request::kHelp: {
       CommandLine answer;
-      answer.answered = Outcome::kDone;
+      answer.answered = Outcome::kNoFailure;
       answer.output = platform::HelpText(program, without_arguments, way_help,
                                          table_path, exit_status_two);
       return answer;
     }
     case Options::Request::kVersion: {
       CommandLine answer;
-      answer.answered = Outcome::kDone;
-      answer.output = program + " 1.00\n";
+      answer.answered = Outcome::kNoFailure;
+      answer.output = program + " " + kVersion + "\n";
       return answer;
     }
     case Options::Request::kUsageError: {

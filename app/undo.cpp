@@ -69,7 +69,7 @@ Outcome UndoListed(const LastBatch& batch, ReversalList& list,
   journal.EndBatch();
   summary.left = count - summary.taken_back - summary.failed;
   list.FinishUndo(summary);
-  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kNoFailure;
 }
 
 // Each rename offered on its own (with way kYes, taken back without a
@@ -111,7 +111,7 @@ Outcome UndoAsked(const LastBatch& batch, FrontEnd& front_end,
   journal.EndBatch();
   summary.left = count - summary.taken_back - summary.failed;
   front_end.ShowUndoSummary(summary);
-  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kDone;
+  return summary.failed > 0 ? Outcome::kFileFailed : Outcome::kNoFailure;
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ Outcome UndoLastBatch(FrontEnd& front_end, RenameJournal& journal,
   if (!Readable(last, front_end)) return Outcome::kFileFailed;
   if (last.reversals.empty()) {
     front_end.ShowNothingToUndo();
-    return Outcome::kDone;
+    return Outcome::kNoFailure;
   }
   if (const std::unique_ptr<ReversalList> list =
           front_end.StartReversalList(way)) {

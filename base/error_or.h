@@ -34,6 +34,6 @@ class ErrorOr {
 };
 
 // What a call that hands out nothing but its success holds.
-struct Done {};
+struct Success {};
 
 }  // namespace kadotag

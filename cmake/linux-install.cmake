@@ -32,16 +32,19 @@ foreach(program IN LISTS kadotag_programs)
   install(FILES ${kadotag_links}/${program} DESTINATION bin)
 endforeach()
 
-# Manual pages and the changelog are installed compressed, without a time
-# stamp in the gzip header so the package is the same at every build.
+# Manual pages and the changelog get the project's version, and are installed
+# compressed, without a time stamp in the gzip header so the package is the
+# same at every build.
 set(kadotag_compressed)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/compressed)
 foreach(source IN ITEMS kadotag.1 kadotag-gtk.1 changelog)
+  set(configured ${CMAKE_CURRENT_BINARY_DIR}/versioned/${source})
   set(copy ${CMAKE_CURRENT_BINARY_DIR}/compressed/${source})
+  configure_file(${kadotag_linux}/${source} ${configured} @ONLY)
   add_custom_command(OUTPUT ${copy}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${kadotag_linux}/${source} ${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy ${configured} ${copy}
     COMMAND gzip -9nf ${copy}
-    DEPENDS ${kadotag_linux}/${source}
+    DEPENDS ${configured}
     VERBATIM)
   list(APPEND kadotag_compressed ${copy}.gz)
 endforeach()

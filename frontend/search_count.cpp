@@ -16,16 +16,16 @@ std::string Grouped(std::size_t number) {
 
 }  // namespace
 
-std::string SearchCountText(std::size_t folders, std::size_t avi_files) {
+std::string SearchCountText(std::size_t folders, std::size_t video_files) {
   const char* const folder_text = folders == 1
                                       ? platform::Translate("%s folder")
                                       : platform::Translate("%s folders");
-  const char* const file_text = avi_files == 1
+  const char* const file_text = video_files == 1
                                     ? platform::Translate("%s video file")
                                     : platform::Translate("%s video files");
   return FillIn(platform::Translate("Searching... %s, %s"),
                 {FillIn(folder_text, {Grouped(folders)}),
-                 FillIn(file_text, {Grouped(avi_files)})});
+                 FillIn(file_text, {Grouped(video_files)})});
 }
 
 }  // namespace kadotag::frontend

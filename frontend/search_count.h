@@ -8,6 +8,6 @@
 namespace kadotag::frontend {
 
 // "Searching... 12,345 folders, 2,048 AVI files" in the user's language
-std::string SearchCountText(std::size_t folders, std::size_t avi_files);
+std::string SearchCountText(std::size_t folders, std::size_t video_files);
 
 }  // namespace kadotag::frontend

@@ -131,7 +131,7 @@ class PinnedFile {
 // the file's path still names it; never replaces a file or folder that
 // already bears the new name. An empty reason where the system has none:
 // the file is no longer the one pinned.
-ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to);
+ErrorOr<Success> RenameNoReplace(const PinnedFile& file, const std::string& to);
 
 // The longest name, in bytes, that the pinned file's folder takes; nothing
 // where the system can't tell.

@@ -132,7 +132,7 @@ std::optional<RenameOutcome> BatchPlan::Rename(std::size_t index,
   if (row.problem != RowProblem::kNone || !row.pin) return outcome;
   const std::string target = Target(row);
   if (!RecordIntent(journal, questions, *row.pin, target)) return std::nullopt;
-  const ErrorOr<Done> renamed = platform::RenameNoReplace(*row.pin, target);
+  const ErrorOr<Success> renamed = platform::RenameNoReplace(*row.pin, target);
   if (journal) journal->Outcome(static_cast<bool>(renamed));
   outcome.renamed = static_cast<bool>(renamed);
   outcome.reason = renamed.error();

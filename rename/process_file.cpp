@@ -40,7 +40,7 @@ FileResult ProcessFile(const PathSyntax& syntax,
       if (!RecordIntent(journal, questions, *file.pinned, target)) {
         return FileResult::kCancel;
       }
-      const ErrorOr<Done> renamed =
+      const ErrorOr<Success> renamed =
           platform::RenameNoReplace(*file.pinned, target);
       if (journal) journal->Outcome(static_cast<bool>(renamed));
       if (!renamed) {
@@ -52,7 +52,7 @@ FileResult ProcessFile(const PathSyntax& syntax,
     case Answer::kNo:
       break;
   }
-  return FileResult::kDone;
+  return FileResult::kSkipped;
 }
 
 }  // namespace kadotag

@@ -8,10 +8,10 @@
 
 namespace kadotag {
 
-// What became of one file: kRenamed on Yes; kDone when the answer was No;
+// What became of one file: kRenamed on Yes; kSkipped when the answer was No;
 // kFailed after the warning that it could not be opened or renamed; kCancel
 // when the user chose Cancel: the batch stops.
-enum class FileResult { kDone, kRenamed, kFailed, kCancel };
+enum class FileResult { kSkipped, kRenamed, kFailed, kCancel };
 
 // Asks whether to rename one probed file and does so on Yes; a failure is
 // reported as a warning. A rename is recorded in journal, unless that is

@@ -70,7 +70,7 @@ class GtkList : public BatchList, public ReversalList {
                            ReversalProblem problem) override;
   void FinishUndo(const UndoSummary& summary) override;
 
-  void SetSearchCount(std::size_t folders, std::size_t avi_files);
+  void SetSearchCount(std::size_t folders, std::size_t video_files);
   // Makes the window where it is not made yet.
   void Build();
   bool closed() const { return closed_; }
@@ -155,10 +155,10 @@ class GtkList : public BatchList, public ReversalList {
 class ListSearch : public SearchProgress {
  public:
   explicit ListSearch(GtkList& list) : list_(list) {}
-  bool FolderSearched(std::size_t avi_files) override {
+  bool FolderSearched(std::size_t video_files) override {
     ++folders_;
-    avi_files_ += avi_files;
-    list_.SetSearchCount(folders_, avi_files_);
+    video_files_ += video_files;
+    list_.SetSearchCount(folders_, video_files_);
     return !list_.closed();
   }
   void Finish() override {}
@@ -169,7 +169,7 @@ class ListSearch : public SearchProgress {
  private:
   GtkList& list_;
   std::size_t folders_ = 0;
-  std::size_t avi_files_ = 0;
+  std::size_t video_files_ = 0;
 };
 
 // Beside a tag: the arrow and a few letters of the base name.
@@ -504,12 +504,12 @@ void GtkList::Redraw(bool now) {
   HandlePendingEvents();
 }
 
-void GtkList::SetSearchCount(std::size_t folders, std::size_t avi_files) {
+void GtkList::SetSearchCount(std::size_t folders, std::size_t video_files) {
   Build();
   const auto time = std::chrono::steady_clock::now();
   if (time < next_draw_) return;
   gtk_label_set_text(GTK_LABEL(primary_),
-                     SearchCountText(folders, avi_files).c_str());
+                     SearchCountText(folders, video_files).c_str());
   Redraw(true);
 }
 

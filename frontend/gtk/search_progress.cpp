@@ -28,7 +28,7 @@ class GtkSearch : public SearchProgress {
  public:
   ~GtkSearch() override { Close(); }
 
-  bool FolderSearched(std::size_t avi_files) override;
+  bool FolderSearched(std::size_t video_files) override;
   void Finish() override {
     finished = true;
     Close();
@@ -37,7 +37,7 @@ class GtkSearch : public SearchProgress {
 
  private:
   std::size_t folders = 0;
-  std::size_t avi_files = 0;
+  std::size_t video_files = 0;
   bool cancelled_ = false;
   bool finished = false;
   std::chrono::steady_clock::time_point next_draw =
@@ -91,9 +91,9 @@ class GtkSearch : public SearchProgress {
   }
 };
 
-bool GtkSearch::FolderSearched(std::size_t avi_files) {
+bool GtkSearch::FolderSearched(std::size_t video_files) {
   ++folders;
-  this->avi_files += avi_files;
+  this->video_files += video_files;
   if (finished || cancelled_) return !cancelled_;
   const auto now = std::chrono::steady_clock::now();
   if (now < next_draw) return true;
@@ -101,7 +101,7 @@ bool GtkSearch::FolderSearched(std::size_t avi_files) {
   if (window == nullptr) Open();
   if (window != nullptr) {
     gtk_label_set_text(GTK_LABEL(label),
-                       SearchCountText(folders, this->avi_files).c_str());
+                       SearchCountText(folders, this->video_files).c_str());
     HandlePendingEvents();
   }
   return !cancelled_;

@@ -25,14 +25,14 @@ TerminalProgress::TerminalProgress(int fd,
 
 TerminalProgress::~TerminalProgress() { Finish(); }
 
-void TerminalProgress::FolderSearched(std::size_t avi_files) {
+void TerminalProgress::FolderSearched(std::size_t video_files) {
   ++folders_;
-  avi_files_ += avi_files;
+  video_files_ += video_files;
   if (!terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < next_draw_) return;
   next_draw_ = now + kRedraw;
-  Write("\r" + SearchCountText(folders_, avi_files_) + "\033[K");
+  Write("\r" + SearchCountText(folders_, video_files_) + "\033[K");
   shown_ = true;
 }
 
@@ -55,8 +55,8 @@ void TerminalProgress::Write(const std::string& bytes) const {
 // collecting has taken a second: short runs show nothing.
 class TerminalSearch : public SearchProgress {
  public:
-  bool FolderSearched(std::size_t avi_files) override {
-    line_.FolderSearched(avi_files);
+  bool FolderSearched(std::size_t video_files) override {
+    line_.FolderSearched(video_files);
     return true;
   }
   void Finish() override { line_.Finish(); }

@@ -16,7 +16,7 @@ class TerminalProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-  void FolderSearched(std::size_t avi_files);
+  void FolderSearched(std::size_t video_files);
   // Clears the line, if one was drawn.
   void Finish();
 
@@ -27,7 +27,7 @@ class TerminalProgress {
   bool terminal_;
   bool shown_ = false;
   std::size_t folders_ = 0;
-  std::size_t avi_files_ = 0;
+  std::size_t video_files_ = 0;
   std::chrono::steady_clock::time_point next_draw_;
 };
 

@@ -35,7 +35,7 @@ std::string Pending(int fd) {
 // one and many read alike; the English forms are "1 folder", "2 folders".
 TEST(SearchCount, GroupsThousands) {
   const struct {
-    std::size_t folders, avi_files;
+    std::size_t folders, video_files;
     const char* text;
   } cases[] = {
       {12345, 2048, "検索中... フォルダ 12,345 個、動画ファイル 2,048 個"},
@@ -44,7 +44,7 @@ TEST(SearchCount, GroupsThousands) {
       {1000000, 100, "検索中... フォルダ 1,000,000 個、動画ファイル 100 個"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SearchCountText(c.folders, c.avi_files), c.text);
+    EXPECT_EQ(SearchCountText(c.folders, c.video_files), c.text);
   }
 }
 

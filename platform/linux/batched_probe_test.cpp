@@ -203,7 +203,7 @@ TEST_F(BatchedProbeTest, TheProbeOfAListedBatchFindsWhatEachTurnFinds) {
   ASSERT_TRUE(last.pinned);
   Write("other.avi", Bytes("rgb_32x24.avi"));
   fs::rename(root_ + "/other.avi", last.path);
-  const ErrorOr<Done> renamed =
+  const ErrorOr<Success> renamed =
       RenameNoReplace(*last.pinned, root_ + "/renamed.avi");
   EXPECT_FALSE(renamed);
   EXPECT_EQ(renamed.error(), std::error_code());

@@ -544,7 +544,7 @@ ReversalOutcome JournalFile::Reverse(const Reversal& reversal) {
     outcome.journal = std::move(problem);
     return outcome;
   }
-  const ErrorOr<Done> renamed = RenameNoReplace(*pin, to);
+  const ErrorOr<Success> renamed = RenameNoReplace(*pin, to);
   Outcome(static_cast<bool>(renamed));
   if (renamed) return {};
   if (Exists(to)) return {ReversalProblem::kOldNameTaken, {}, {}};

@@ -206,9 +206,9 @@ namespace {
 // the new name exists. Without either, nothing is renamed: a rename that
 // may replace can't be made safe (a name reserved beforehand is a file that
 // another can write into, or rename onto, before ours replaces it).
-ErrorOr<Done> RenameByLink(int folder, const char* from, const char* to) {
+ErrorOr<Success> RenameByLink(int folder, const char* from, const char* to) {
   if (::linkat(folder, from, folder, to, 0) == 0) {
-    if (::unlinkat(folder, from, 0) == 0) return Done{};
+    if (::unlinkat(folder, from, 0) == 0) return Success{};
     const std::error_code reason = LastError();
     ::unlinkat(folder, to, 0);
     return reason;
@@ -219,14 +219,14 @@ ErrorOr<Done> RenameByLink(int folder, const char* from, const char* to) {
   return LastError();
 }
 
-ErrorOr<Done> RenameIn(const PinnedFile::Impl& file, int folder,
-                       const std::string& new_name) {
+ErrorOr<Success> RenameIn(const PinnedFile::Impl& file, int folder,
+                          const std::string& new_name) {
   // No reason of the system's: the file is no longer the one shown.
   if (folder < 0 || !StillPinned(file, folder)) return std::error_code();
   const char* from = file.name();
   if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
       0) {
-    return Done{};
+    return Success{};
   }
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
     return LastError();
@@ -236,7 +236,8 @@ ErrorOr<Done> RenameIn(const PinnedFile::Impl& file, int folder,
 
 }  // namespace
 
-ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
+ErrorOr<Success> RenameNoReplace(const PinnedFile& pinned,
+                                 const std::string& to) {
   const PinnedFile::Impl& file = pinned.impl();
   // The new name stays in the file's own folder: the held one.
   const std::size_t slash = to.rfind('/');
@@ -245,7 +246,7 @@ ErrorOr<Done> RenameNoReplace(const PinnedFile& pinned, const std::string& to) {
     return std::errc::invalid_argument;
   }
   const std::string new_name = to.substr(slash + 1);
-  const ErrorOr<Done> renamed = RenameIn(file, file.folder->get(), new_name);
+  const ErrorOr<Success> renamed = RenameIn(file, file.folder->get(), new_name);
   file.folder->DoneWith();
   return renamed;
 }

@@ -91,7 +91,7 @@ TEST_F(RefusedCallsTest, WithoutNoReplaceRenameOrLinksNothingIsRenamed) {
   ASSERT_TRUE(pinned);
   no_renameat2 = true;
   no_links = true;
-  const ErrorOr<Done> renamed = RenameNoReplace(*pinned, root_ + "/b.avi");
+  const ErrorOr<Success> renamed = RenameNoReplace(*pinned, root_ + "/b.avi");
   EXPECT_FALSE(renamed);
   EXPECT_EQ(renamed.error(), std::errc::operation_not_supported);
   EXPECT_TRUE(fs::exists(path));

@@ -2,10 +2,7 @@
 // table beside the program only.
 #include "platform/conventions.h"
 
-#include <cstring>
-
 #include "platform/text.h"
-#include "platform/win32/translation_table.h"
 
 namespace kadotag::platform {
 
@@ -29,16 +26,6 @@ std::string UsageText(const std::string&) {
       "Drag and drop AVI files or folders\n"
       "onto kadotag.exe or a shortcut to it.\n"
       "For a folder, AVI files are looked for in its subfolders too.");
-}
-
-const char* Translate(const char* english) {
-  // The program speaks Japanese whatever the system's language.
-  for (unsigned i = 0; i < kTranslationCount; ++i) {
-    if (std::strcmp(kTranslations[i].english, english) == 0) {
-      return kTranslations[i].japanese;
-    }
-  }
-  return english;
 }
 
 }  // namespace kadotag::platform

@@ -24,12 +24,13 @@ bool StillPinned(const PinnedFile::Impl& file) {
   return now && !now->folder && now->SameAs(file.identity);
 }
 
-ErrorOr<Done> RenameNoReplace(const PinnedFile& file, const std::string& to) {
+ErrorOr<Success> RenameNoReplace(const PinnedFile& file,
+                                 const std::string& to) {
   // What stands at the path may have changed while the question waited.
   if (!StillPinned(file.impl())) return std::error_code();
   // MoveFileA fails where a file or folder of the new name exists.
   if (::MoveFileA(file.path().c_str(), to.c_str()) == FALSE) return LastError();
-  return Done{};
+  return Success{};
 }
 
 std::optional<std::size_t> NameLengthLimit(const PinnedFile&) {
