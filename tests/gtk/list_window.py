@@ -404,8 +404,9 @@ def test_nothing_found(check):
 
 def test_chooser(check):
     w = folder_of("chooser", {"a.avi": "xvid", "b.avi": "xvid"})
+    env = own_journal("chooser")
     # It opens in the folder it was started in.
-    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=env, cwd=w)
     chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
     check(chooser.get_name() == "Choose Video Files or a Folder — Kadotag",
           f"chooser {chooser.get_name()!r}")
@@ -418,8 +419,18 @@ def test_chooser(check):
     window.wait_for("the list", listed)
     check([r[2] for r in window.rows()] == ["a.avi", "b.avi"],
           f"rows {window.rows()}")
-    window.click("Cancel")
+    # The chosen batch is journaled like any other: Undo is offered, and
+    # the terminal's --undo takes it back.
+    window.key("ctrl+a")
+    window.wait_for("all checked", lambda w: "Rename 2 Files" in w.buttons)
+    window.click("Rename 2 Files")
+    window.wait_for("the summary", lambda w: "Undo" in w.buttons)
+    window.click("Close")
     check(ended(run) == 0, f"exit status {run.exit_code}")
+    undo = subprocess.run([os.path.join(BUILD, "kadotag"), "--undo", "-y"],
+                          env=env, timeout=60, capture_output=True)
+    check(undo.returncode == 0 and sorted(os.listdir(w)) == ["a.avi", "b.avi"],
+          f"--undo: {undo}, {sorted(os.listdir(w))}")
 
 
 def test_chooser_takes_files_and_folders_together(check):
