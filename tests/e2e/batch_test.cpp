@@ -33,20 +33,19 @@ TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
   std::filesystem::remove(box.codec_table());
   const RunResult run = box.Run({});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(
-      run.output,
-      "[information] Kadotag - バージョン情報\n"
-      "Kadotag - 画面サイズとCodec名をファイル名に追加\n\n"
-      "Version 1.00 (2002.05.19)\n\n"
-      "Author: Kadotag Project\n"
-      "URL   : https://kadotag.example.org/\n"
-      "e-mail: kadotag@example.org\n\n"
-      "【使い方】\n"
-      "kadotag ファイルまたはフォルダ...\n"
-      "動画ファイルかフォルダを指定してください。\n"
-      "フォルダの場合は、サブフォルダもまとめて動画ファイルを探します。\n"
-      "Codecテーブル：" +
-          box.codec_table() + " （見つかりません）\n\n");
+  EXPECT_EQ(run.output,
+            "[information] Kadotag - バージョン情報\n"
+            "Kadotag - 画面サイズとCodec名をファイル名に追加\n\n"
+            "Version 1.00 (2002.05.19)\n\n"
+            "Author: Kadotag Project\n"
+            "URL   : https://kadotag.example.org/\n"
+            "e-mail: kadotag@example.org\n\n"
+            "【使い方】\n"
+            "kadotag ファイルまたはフォルダ...\n"
+            "動画ファイルかフォルダを指定してください。\n"
+            "フォルダの場合は、サブフォルダもまとめて動画ファイルを探します。\n"
+            "Codecテーブル：" +
+                box.codec_table() + " （見つかりません）\n\n");
 }
 
 TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
