@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,10 +99,14 @@ std::vector<std::string> ExtensionsNamedIn(const std::string& document) {
   if (start == std::string::npos || end == std::string::npos) return {};
   const std::string list = text.substr(start, end - start);
   std::vector<std::string> extensions;
-  const std::regex extension(R"(\.[a-z0-9]+)");
-  for (std::sregex_iterator it(list.begin(), list.end(), extension), last;
-       it != last; ++it) {
-    extensions.push_back(it->str());
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
+  for (std::size_t dot = list.find('.'); dot != std::string::npos;
+       dot = list.find('.', dot + 1)) {
+    std::size_t after = dot + 1;
+    while (after < list.size() && word(list[after])) ++after;
+    if (after > dot + 1) extensions.push_back(list.substr(dot, after - dot));
   }
   return extensions;
 }
