@@ -16,6 +16,8 @@ std::string UnescapeNalUnit(std::string_view nal);
 class BitReader {
  public:
   explicit BitReader(std::string_view bytes) : bytes_(bytes) {}
+  // It keeps a view: a temporary string would be gone before the reads.
+  explicit BitReader(std::string&&) = delete;
 
   // Up to 32 bits, most significant first; nothing past the end.
   std::optional<uint32_t> Bits(int count);

@@ -283,8 +283,8 @@ TEST(MpegSequenceFrameSize, TakesTheExtensionsHighBits) {
 TEST(BitReader, ReadsGolombCodesAndStopsAtTheEnd) {
   BitWriter w;
   w.Ue(0).Ue(1).Ue(254).Se(-3).Se(3).Bits(0x5A, 8).Ue(0xFFFFFFFE);
-  std::string bytes = w.Rbsp();
-  BitReader bits(UnescapeNalUnit(bytes));
+  const std::string rbsp = UnescapeNalUnit(w.Rbsp());
+  BitReader bits(rbsp);
   EXPECT_EQ(bits.UnsignedGolomb(), 0u);
   EXPECT_EQ(bits.UnsignedGolomb(), 1u);
   EXPECT_EQ(bits.UnsignedGolomb(), 254u);
@@ -295,7 +295,8 @@ TEST(BitReader, ReadsGolombCodesAndStopsAtTheEnd) {
   EXPECT_TRUE(bits.Flag());  // the stop bit
   EXPECT_FALSE(bits.Bits(8));
   // A code of more than 32 bits.
-  BitReader too_long(std::string(5, '\0') + "\xFF");
+  const std::string long_code = std::string(5, '\0') + "\xFF";
+  BitReader too_long(long_code);
   EXPECT_FALSE(too_long.UnsignedGolomb());
   EXPECT_EQ(UnescapeNalUnit(std::string("\0\0\3\3\0\0\3", 7)),
             std::string("\0\0\3\0\0", 5));
