@@ -26,14 +26,6 @@ constexpr uint64_t kExtensionFields = 22;
 // The extended stream properties' fixed fields, up to its two counts.
 constexpr uint64_t kExtendedFields = 60;
 
-uint64_t LittleEndian(std::string_view bytes, std::size_t at, int count) {
-  uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-  }
-  return value;
-}
-
 // The facts of a video stream's properties object (its body), if it is one.
 std::optional<VideoFacts> ReadStreamProperties(std::string_view body) {
   // Stream and error correction types, time offset, the two data lengths,

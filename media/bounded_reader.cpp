@@ -56,12 +56,17 @@ uint64_t BigEndian(std::string_view bytes, std::size_t at, std::size_t count) {
   return value;
 }
 
-uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+uint64_t LittleEndian(std::string_view bytes, std::size_t at,
+                      std::size_t count) {
+  uint64_t value = 0;
+  for (std::size_t i = count; i > 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
   }
   return value;
+}
+
+uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
+  return static_cast<uint32_t>(LittleEndian(bytes, at, 4));
 }
 
 std::string FourccText(std::string_view four_bytes) {

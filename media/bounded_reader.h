@@ -52,6 +52,8 @@ class BoundedReader {
 
 // Byte order helpers over bytes the caller has checked are there.
 uint64_t BigEndian(std::string_view bytes, std::size_t at, std::size_t count);
+uint64_t LittleEndian(std::string_view bytes, std::size_t at,
+                      std::size_t count);
 uint32_t LittleEndian32(std::string_view bytes, std::size_t at);
 
 // The text of a FourCC: its four bytes up to the first zero byte.
