@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "media/bitmap_info_header.h"
+
 namespace kadotag::media {
 namespace {
 
@@ -34,21 +36,12 @@ std::optional<VideoFacts> ReadStreamProperties(std::string_view body) {
   // data, a BITMAPINFOHEADER.
   constexpr std::size_t kTypeData = 54;
   constexpr std::size_t kFormat = kTypeData + 11;
-  constexpr std::size_t kBitmapInfoHeader = 40;
-  if (body.size() < kFormat + kBitmapInfoHeader ||
+  if (body.size() < kFormat + kBitmapInfoHeaderBytes ||
       body.substr(0, 16) != kVideoMedia ||
-      LittleEndian(body, kTypeData + 9, 2) < kBitmapInfoHeader) {
+      LittleEndian(body, kTypeData + 9, 2) < kBitmapInfoHeaderBytes) {
     return std::nullopt;
   }
-  const std::string_view format = body.substr(kFormat);
-  VideoFacts facts;
-  facts.codec = FourccText(format.substr(16, 4));
-  facts.width = LittleEndian32(format, 4);
-  // A negative height marks rows stored top down.
-  const auto height = static_cast<int32_t>(LittleEndian32(format, 8));
-  facts.height = height < 0 ? 0u - static_cast<uint32_t>(height)
-                            : static_cast<uint32_t>(height);
-  return facts;
+  return BitmapInfoFacts(body.substr(kFormat));
 }
 
 class Objects {

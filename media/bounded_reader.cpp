@@ -69,9 +69,4 @@ uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
   return static_cast<uint32_t>(LittleEndian(bytes, at, 4));
 }
 
-std::string FourccText(std::string_view four_bytes) {
-  const std::string_view code = four_bytes.substr(0, 4);
-  return std::string(code.substr(0, code.find('\0')));
-}
-
 }  // namespace kadotag::media

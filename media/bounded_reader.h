@@ -56,7 +56,4 @@ uint64_t LittleEndian(std::string_view bytes, std::size_t at,
                       std::size_t count);
 uint32_t LittleEndian32(std::string_view bytes, std::size_t at);
 
-// The text of a FourCC: its four bytes up to the first zero byte.
-std::string FourccText(std::string_view four_bytes);
-
 }  // namespace kadotag::media

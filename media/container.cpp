@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "media/asf.h"
+#include "media/bitmap_info_header.h"
 #include "media/bounded_reader.h"
 #include "media/flv.h"
 #include "media/iso_bmff.h"
@@ -24,15 +25,13 @@ constexpr std::array<std::string_view, 7> kFirstBoxes = {
 std::optional<VideoFacts> ReadAviFacts(BoundedReader& reader) {
   // The window in hand holds the header of an ordinary file.
   const auto header = ReadAviHeader(reader);
-  // The FourCC sits at biCompression of the stream's BITMAPINFOHEADER.
-  constexpr std::size_t kCompression = 16;
   if (!header || !header->has_video ||
-      header->video_format.size() < kFormatBytes) {
+      header->video_format.size() < kBitmapInfoHeaderBytes) {
     return std::nullopt;
   }
+  // The frame size is the file's, not the format's.
   VideoFacts facts;
-  facts.codec = FourccText(
-      std::string_view(header->video_format).substr(kCompression, 4));
+  facts.codec = CompressionFourcc(header->video_format);
   facts.width = header->width;
   facts.height = header->height;
   return facts;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "media/fourcc.h"
+
 namespace kadotag::media {
 namespace {
 

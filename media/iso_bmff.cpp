@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "media/fourcc.h"
+
 namespace kadotag::media {
 namespace {
 

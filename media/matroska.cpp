@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "media/bitmap_info_header.h"
+
 namespace kadotag::media {
 namespace {
 
@@ -131,18 +133,10 @@ std::optional<VideoFacts> ReadVideoTrack(std::string_view entry) {
   }
   VideoFacts facts;
   if (codec == kVfwCodec) {
-    // A BITMAPINFOHEADER, as in an AVI file's stream format.
-    constexpr std::size_t kBitmapInfoHeader = 40;
-    if (!codec_private || codec_private->size() < kBitmapInfoHeader) {
+    if (!codec_private || codec_private->size() < kBitmapInfoHeaderBytes) {
       return std::nullopt;
     }
-    facts.codec = FourccText(codec_private->substr(16, 4));
-    facts.width = LittleEndian32(*codec_private, 4);
-    // A negative height marks rows stored top down.
-    const auto height = static_cast<int32_t>(LittleEndian32(*codec_private, 8));
-    facts.height = height < 0 ? 0u - static_cast<uint32_t>(height)
-                              : static_cast<uint32_t>(height);
-    return facts;
+    return BitmapInfoFacts(*codec_private);
   }
   const auto pixel_width = Dimension(width);
   const auto pixel_height = Dimension(height);

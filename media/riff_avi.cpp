@@ -11,14 +11,6 @@ constexpr uint64_t kChunkHeader = 8;
 // Top-level chunks (JUNK and the like) passed over on the way to hdrl.
 constexpr int kMaxChunksBeforeHeader = 64;
 
-uint32_t Le32(std::string_view bytes, std::size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-  }
-  return value;
-}
-
 struct Chunk {
   std::string_view id;
   std::string_view data;  // the whole payload, LIST type included
@@ -31,7 +23,7 @@ class Chunks {
 
   std::optional<Chunk> Next() {
     if (rest_.size() < kChunkHeader) return std::nullopt;
-    const uint64_t size = Le32(rest_, 4);
+    const uint64_t size = LittleEndian32(rest_, 4);
     if (size > rest_.size() - kChunkHeader) return std::nullopt;
     Chunk chunk{rest_.substr(0, 4), rest_.substr(kChunkHeader, size)};
     const uint64_t padded =
@@ -64,7 +56,8 @@ void ReadStreamList(std::string_view strl, AviHeader& header) {
   if (!video) return;
   header.has_video = true;
   if (format) {
-    header.video_format = std::string(format->substr(0, kFormatBytes));
+    header.video_format =
+        std::string(format->substr(0, kBitmapInfoHeaderBytes));
     header.video_format_size = format->size();
   }
 }
@@ -76,8 +69,8 @@ std::optional<AviHeader> ParseHeaderList(std::string_view hdrl) {
   while (const auto chunk = chunks.Next()) {
     if (chunk->id == "avih" && !have_main_header) {
       if (chunk->data.size() < 40) return std::nullopt;
-      header.width = Le32(chunk->data, 32);
-      header.height = Le32(chunk->data, 36);
+      header.width = LittleEndian32(chunk->data, 32);
+      header.height = LittleEndian32(chunk->data, 36);
       have_main_header = true;
     } else if (IsList(*chunk, "strl") && !header.has_video) {
       ReadStreamList(chunk->data.substr(4), header);
@@ -101,7 +94,7 @@ std::optional<AviHeader> ReadHeader(View view) {
   for (int i = 0; i < kMaxChunksBeforeHeader; ++i) {
     const auto head = view(offset, 12);
     if (!head) return std::nullopt;
-    const uint64_t size = Le32(*head, 4);
+    const uint64_t size = LittleEndian32(*head, 4);
     if (head->compare(0, 4, "LIST") == 0 && head->compare(8, 4, "hdrl") == 0) {
       if (size < 4 || offset + kChunkHeader + size > kHeaderReadLimit) {
         return std::nullopt;

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "media/bitmap_info_header.h"
+#include "media/video_facts.h"
 
 namespace kadotag::media {
 
@@ -15,18 +17,14 @@ struct AviHeader {
   uint32_t width = 0;   // avih dwWidth
   uint32_t height = 0;  // avih dwHeight
   bool has_video = false;
-  // The first video stream's strf, up to its first kFormatBytes bytes.
+  // The first video stream's strf, up to its first kBitmapInfoHeaderBytes
+  // bytes.
   std::string video_format;
   uint64_t video_format_size = 0;
 };
 
 // At most this much of a file is read, wherever its size fields point.
 inline constexpr uint64_t kHeaderReadLimit = 1 << 20;
-inline constexpr std::size_t kFormatBytes = 40;
-
-// Reads up to size bytes at offset into buffer; answers how many it read.
-using ReadAt =
-    std::function<std::size_t(uint64_t offset, char* buffer, std::size_t size)>;
 
 class BoundedReader;
 

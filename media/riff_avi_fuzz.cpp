@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto whole = kadotag::media::ParseAviHeader(bytes);
   if (whole) {
-    if (whole->video_format.size() > kadotag::media::kFormatBytes ||
+    if (whole->video_format.size() > kadotag::media::kBitmapInfoHeaderBytes ||
         whole->video_format.size() > whole->video_format_size ||
         (!whole->has_video && !whole->video_format.empty())) {
       std::abort();

@@ -91,7 +91,7 @@ TEST(ReadAviHeader, FindsTheFirstVideoStreamsFormat) {
     EXPECT_EQ(header->width, 640u) << c.what;
     EXPECT_EQ(header->height, 480u) << c.what;
     ASSERT_TRUE(header->has_video) << c.what;
-    ASSERT_EQ(header->video_format.size(), kFormatBytes) << c.what;
+    ASSERT_EQ(header->video_format.size(), kBitmapInfoHeaderBytes) << c.what;
     EXPECT_EQ(FourccOf(*header), c.fourcc) << c.what;
   }
 }

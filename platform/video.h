@@ -11,30 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "media/video_facts.h"
 #include "platform/files.h"
 
 namespace kadotag::platform {
 
-// The kinds of file a backend reads.
-enum class VideoContainer {
-  kAvi,
-  kIsoBmff,
-  kMatroska,
-  kAsf,
-  kFlv,
-  kMpegTs,
-  kMpegPs,
-  kOgg,
-};
-
-struct VideoFacts {
-  int32_t width = 0;
-  int32_t height = 0;
-  // The FourCC text (0 to 4 bytes), or the codec ID where the container
-  // names the codec by one.
-  std::string codec;
-  VideoContainer container = VideoContainer::kAvi;
-};
+// What every backend answers of a file, as the portable readers do: never
+// a container of kUnknown, and a frame size that names show as signed.
+using media::VideoFacts;
 
 // The system's library for reading video files, ready from construction to
 // destruction: held for a whole batch, from before its codec table is loaded

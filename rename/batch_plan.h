@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/video.h"
 #include "rename/codec_table.h"
+#include "rename/file_naming.h"
 #include "rename/listed_file.h"
 #include "rename/rename_journal.h"
 
@@ -64,16 +65,11 @@ class BatchPlan {
                                       FileQuestions& questions) const;
 
  private:
-  RowProblem Problem(const PlannedFile& row, std::string_view codec_name,
-                     const std::string& new_name,
+  RowProblem Problem(const PlannedFile& row, const FileNaming& naming,
                      std::optional<bool> new_name_taken) const;
-  std::string CodecName(const platform::VideoFacts& facts) const;
-  std::string NewName(std::string_view path, const platform::VideoFacts& facts,
-                      std::string_view codec_name) const;
   std::string Target(const PlannedFile& row) const;
   // The names of the row at index, kept for Listed.
-  void KeepNames(std::size_t index, std::string codec_name,
-                 std::string new_name) const;
+  void KeepNames(std::size_t index, FileNaming naming) const;
 
   const PathSyntax& syntax_;
   const CodecTable& table_;
@@ -84,8 +80,7 @@ class BatchPlan {
   // The names of one row, the one added or listed last: made once for its
   // adding and its listing.
   mutable std::size_t named_row_ = SIZE_MAX;
-  mutable std::string named_codec_name_;
-  mutable std::string named_new_name_;
+  mutable FileNaming naming_;
 };
 
 }  // namespace kadotag

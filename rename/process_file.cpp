@@ -1,7 +1,7 @@
 #include "rename/process_file.h"
 
-#include "platform/files.h"
-#include "platform/video.h"
+#include "rename/file_naming.h"
+#include "rename/journaled_rename.h"
 #include "rename/proposal.h"
 
 namespace kadotag {
@@ -15,36 +15,18 @@ FileResult ProcessFile(const PathSyntax& syntax,
     questions.Warn(path, FileProblem::kCannotOpen, file.facts.error());
     return FileResult::kFailed;
   }
-  const platform::VideoFacts& facts = *file.facts;
-
-  const std::string codec_name =
-      NameSafeCodecName(syntax, LookUpCodecName(table, facts.codec));
-  const std::string new_name =
-      NewFileName(syntax, path, facts.width, facts.height, codec_name,
-                  facts.container == platform::VideoContainer::kAvi);
-  Proposal proposal;
-  proposal.path = path;
-  proposal.width = facts.width;
-  proposal.height = facts.height;
-  proposal.fourcc = facts.codec;
-  proposal.codec_name = codec_name;
-  proposal.new_name = new_name;
-  proposal.position = position;
-  proposal.count = count;
-
-  switch (questions.Ask(proposal)) {
+  const FileNaming naming = NameFile(syntax, table, path, *file.facts);
+  switch (
+      questions.Ask(ProposalOf(path, *file.facts, naming, position, count))) {
     case Answer::kCancel:
       return FileResult::kCancel;
     case Answer::kYes: {
-      const std::string target = TargetPath(syntax, path, new_name);
-      if (!RecordIntent(journal, questions, *file.pinned, target)) {
-        return FileResult::kCancel;
-      }
-      const ErrorOr<Success> renamed =
-          platform::RenameNoReplace(*file.pinned, target);
-      if (journal) journal->Outcome(static_cast<bool>(renamed));
-      if (!renamed) {
-        questions.Warn(path, FileProblem::kCannotRename, renamed.error());
+      const auto renamed =
+          JournaledRename(journal, questions, *file.pinned,
+                          TargetPath(syntax, path, naming.new_name));
+      if (!renamed) return FileResult::kCancel;
+      if (!*renamed) {
+        questions.Warn(path, FileProblem::kCannotRename, renamed->error());
         return FileResult::kFailed;
       }
       return FileResult::kRenamed;

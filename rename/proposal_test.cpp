@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "media/fourcc.h"
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "media/bitmap_info_header.h"
 
 namespace kadotag {
 namespace {
@@ -82,17 +86,18 @@ TEST(Proposal, TextsReadAsTheUserSeesThem) {
 }
 
 TEST(FourccText, BytesInMemoryOrderUpToTheFirstZero) {
-  using media::FourccText;
-  const unsigned char xvid[4] = {'X', 'V', 'I', 'D'};
-  const unsigned char none[4] = {0, 0, 0, 0};
-  const unsigned char rle8[4] = {1, 0, 0, 0};
-  const unsigned char dib[4] = {'D', 'I', 'B', ' '};
-  const unsigned char gap[4] = {'a', 0, 'b', 'c'};
-  EXPECT_EQ(FourccText(xvid), "XVID");
-  EXPECT_EQ(FourccText(none), "");
-  EXPECT_EQ(FourccText(rle8), "\x01");
-  EXPECT_EQ(FourccText(dib), "DIB ");
-  EXPECT_EQ(FourccText(gap), "a");
+  using std::string_view_literals::operator""sv;
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"XVID"sv, "XVID"}, {"\0\0\0\0"sv, ""}, {"\x01\0\0\0"sv, "\x01"},
+      {"DIB "sv, "DIB "}, {"a\0bc"sv, "a"},   {"XVIDDIVX"sv, "XVID"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(media::FourccText(bytes), text);
+  }
+  // A BITMAPINFOHEADER's FourCC is its biCompression.
+  std::string header(media::kBitmapInfoHeaderBytes, '\0');
+  header.replace(12, 8, "H264XVID");
+  EXPECT_EQ(media::CompressionFourcc(header), "XVID");
 }
 
 }  // namespace

@@ -21,30 +21,6 @@
 namespace kadotag::platform {
 namespace {
 
-std::optional<VideoContainer> ContainerKind(media::Container container) {
-  switch (container) {
-    case media::Container::kRiffAvi:
-      return VideoContainer::kAvi;
-    case media::Container::kIsoBmff:
-      return VideoContainer::kIsoBmff;
-    case media::Container::kMatroska:
-      return VideoContainer::kMatroska;
-    case media::Container::kAsf:
-      return VideoContainer::kAsf;
-    case media::Container::kFlv:
-      return VideoContainer::kFlv;
-    case media::Container::kMpegTs:
-      return VideoContainer::kMpegTs;
-    case media::Container::kMpegPs:
-      return VideoContainer::kMpegPs;
-    case media::Container::kOgg:
-      return VideoContainer::kOgg;
-    case media::Container::kUnknown:
-      break;
-  }
-  return std::nullopt;
-}
-
 class VideoCategory : public std::error_category {
  public:
   const char* name() const noexcept override { return "kadotag.video"; }
@@ -77,10 +53,10 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
         }
       },
       head, head.size() == file_size);
-  if (!read) return std::error_code();  // no video file of a kind read here
-  const std::optional<VideoContainer> container =
-      ContainerKind(read->container);
-  if (!container) return std::error_code();
+  // No video file of a kind read here.
+  if (!read || read->container == media::Container::kUnknown) {
+    return std::error_code();
+  }
   // A size of 0 would name nothing (the Windows program, bound to what the
   // system's AVI library says, names it all the same).
   constexpr uint32_t kLargest = std::numeric_limits<int32_t>::max();
@@ -88,12 +64,7 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
       read->height > kLargest) {
     return NoFrameSizeError();
   }
-  VideoFacts facts;
-  facts.width = static_cast<int32_t>(read->width);
-  facts.height = static_cast<int32_t>(read->height);
-  facts.codec = read->codec;
-  facts.container = *container;
-  return facts;
+  return *read;
 }
 
 // The readers are the program's own: there is no library to make ready.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "media/fourcc.h"
+#include "media/bitmap_info_header.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "platform/win32/handles.h"
@@ -29,8 +29,8 @@ struct AviTraits {
 using UniqueAviFile = UniqueHandle<AviTraits<PAVIFILE, AVIFileRelease>>;
 using UniqueAviStream = UniqueHandle<AviTraits<PAVISTREAM, AVIStreamRelease>>;
 
-// The first 40 bytes of a stream's format: its BITMAPINFOHEADER.
-using Format = std::array<unsigned char, 40>;
+// The head of a stream's format: its BITMAPINFOHEADER.
+using Format = std::array<unsigned char, media::kBitmapInfoHeaderBytes>;
 static_assert(sizeof(BITMAPINFOHEADER) == std::tuple_size_v<Format>);
 
 std::optional<Format> ReadFormat(PAVISTREAM stream) {
@@ -90,9 +90,11 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   const std::optional<Format> format = ReadFormat(stream.get());
   if (!format) return std::error_code();
   VideoFacts facts;
-  facts.width = static_cast<int32_t>(info.dwWidth);
-  facts.height = static_cast<int32_t>(info.dwHeight);
-  facts.codec = media::FourccText(format->data() + media::kCompressionOffset);
+  facts.width = info.dwWidth;
+  facts.height = info.dwHeight;
+  facts.codec = media::CompressionFourcc(std::string_view(
+      reinterpret_cast<const char*>(format->data()), format->size()));
+  facts.container = media::Container::kRiffAvi;
   return facts;
 }
 
