@@ -11,85 +11,12 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/fake_front_end.h"
+#include "tests/support/temp_folder.h"
+
 namespace kadotag {
 namespace {
 namespace fs = std::filesystem;
-
-class ScriptedSearch : public SearchProgress {
- public:
-  explicit ScriptedSearch(int folders_before_cancel)
-      : left_(folders_before_cancel) {}
-  bool FolderSearched(std::size_t) override {
-    if (left_ > 0 && --left_ == 0) cancelled_ = true;
-    return !cancelled_;
-  }
-  void Finish() override {}
-  bool cancelled() const override { return cancelled_; }
-
- private:
-  int left_;
-  bool cancelled_ = false;
-};
-
-class FakeFrontEnd : public FrontEnd {
- public:
-  FakeFrontEnd(std::string root, std::vector<Answer> answers,
-               int folders_before_cancel)
-      : root_(std::move(root)),
-        answers_(std::move(answers)),
-        folders_before_cancel_(folders_before_cancel) {}
-
-  Answer Ask(const Proposal& p) override {
-    events.push_back("ask " + Relative(p.path) + " " +
-                     std::to_string(p.position) + "/" +
-                     std::to_string(p.count) + " " + std::to_string(p.width) +
-                     "x" + std::to_string(p.height) + " " +
-                     std::string(p.fourcc) + " " + std::string(p.new_name));
-    if (next_ == answers_.size()) return Answer::kNo;
-    return answers_[next_++];
-  }
-  void Warn(const std::string& path, FileProblem problem,
-            std::error_code) override {
-    events.push_back((problem == FileProblem::kCannotOpen ? "cannot-open "
-                                                          : "cannot-rename ") +
-                     Relative(path));
-  }
-  void ShowAbout(const std::string&) override { events.push_back("about"); }
-  void ShowCodecTableError(const std::vector<std::string>& places,
-                           std::error_code) override {
-    std::string event = "codec-table-error";
-    for (const std::string& place : places) event += " " + Relative(place);
-    events.push_back(event);
-  }
-  void ShowStopped() override { events.push_back("stopped"); }
-  void ShowSummary(const BatchSummary& summary) override {
-    events.push_back("summary " + std::to_string(summary.renamed) + "/" +
-                     std::to_string(summary.skipped) + "/" +
-                     std::to_string(summary.failed));
-  }
-  void ReportMissingPath(const std::string& path, std::error_code) override {
-    events.push_back("missing " + Relative(path));
-  }
-  std::unique_ptr<SearchProgress> StartSearch() override {
-    return std::make_unique<ScriptedSearch>(folders_before_cancel_);
-  }
-
-  std::vector<std::string> events;
-
- private:
-  // Paths below the root as written in the cases, with "/".
-  std::string Relative(std::string_view path) const {
-    std::string relative(path);
-    if (relative.rfind(root_, 0) == 0) relative.erase(0, root_.size() + 1);
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return relative;
-  }
-
-  std::string root_;
-  std::vector<Answer> answers_;
-  std::size_t next_ = 0;
-  int folders_before_cancel_;
-};
 
 struct Case {
   const char* name;
@@ -174,21 +101,6 @@ const Case kCases[] = {
 
 class BatchTest : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kadotag-batch-" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" +
-             std::to_string(::testing::UnitTest::GetInstance()
-                                ->current_test_info()
-                                ->result()
-                                ->total_part_count()) +
-             GetParam().name);
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Lay(const char* relative, const char* content) const {
     const fs::path path = root_ / fs::path(relative).make_preferred();
     fs::create_directories(path.parent_path());
@@ -215,7 +127,8 @@ class BatchTest : public ::testing::TestWithParam<Case> {
     return files;
   }
 
-  fs::path root_;
+  const TempFolder folder_{"batch"};
+  const fs::path& root_ = folder_.path();
 };
 
 TEST_P(BatchTest, DecidesAsTheAnswersSay) {
@@ -226,7 +139,9 @@ TEST_P(BatchTest, DecidesAsTheAnswersSay) {
   for (const std::string& argument : c.arguments) {
     arguments.push_back(Path(argument));
   }
-  FakeFrontEnd front_end(root_.string(), c.answers, c.folders_before_cancel);
+  FakeFrontEnd front_end(root_.string());
+  front_end.answers = c.answers;
+  front_end.folders_before_cancel = c.folders_before_cancel;
   const BatchParts parts(front_end, kNoJournal, {Path("codec.txt")},
                          BatchWay::kUsual);
   EXPECT_EQ(ProcessBatch(parts, BatchTask::kRename, arguments), c.outcome);
@@ -240,11 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchTest, ::testing::ValuesIn(kCases),
 // The places are reported in the order they count; an unreadable table
 // (a folder in its place) ends the batch as a missing one does.
 TEST(BatchCodecTable, AMissingOrUnreadableTableEndsTheBatchFirst) {
-  const fs::path root =
-      fs::temp_directory_path() /
-      ("kadotag-batch-table-" +
-       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(root);
+  const TempFolder temp("batch-table");
+  const fs::path& root = temp.path();
   fs::create_directories(root / "folder.txt");
   fs::copy_file(fs::path(KADOTAG_TEST_DATA) / "xvid_64x48.avi", root / "a.avi");
   const std::string avi = (root / "a.avi").string();
@@ -252,7 +164,8 @@ TEST(BatchCodecTable, AMissingOrUnreadableTableEndsTheBatchFirst) {
   const std::string folder = (root / "folder.txt").string();
   for (const auto& places : std::vector<std::vector<std::string>>{
            {missing}, {missing, folder}, {folder, missing}}) {
-    FakeFrontEnd front_end(root.string(), {Answer::kYes}, 0);
+    FakeFrontEnd front_end(root.string());
+    front_end.answers = {Answer::kYes};
     const BatchParts parts(front_end, kNoJournal, places, BatchWay::kUsual);
     EXPECT_EQ(ProcessBatch(parts, BatchTask::kRename, {avi}),
               Outcome::kNoCodecTable);
@@ -263,7 +176,6 @@ TEST(BatchCodecTable, AMissingOrUnreadableTableEndsTheBatchFirst) {
     EXPECT_EQ(front_end.events, std::vector<std::string>{expected});
   }
   EXPECT_TRUE(fs::exists(root / "a.avi"));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "tests/support/fake_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag {
 namespace {
@@ -52,13 +54,6 @@ class FakeJournal : public RenameJournal {
   std::vector<std::string> events;
 };
 
-class NoSearch : public SearchProgress {
- public:
-  bool FolderSearched(std::size_t) override { return true; }
-  void Finish() override {}
-  bool cancelled() const override { return false; }
-};
-
 // Chooses every row that can be renamed, except in a dry run; the first
 // Choose answers early for a drop where one is set.
 class FakeList : public BatchList {
@@ -67,7 +62,7 @@ class FakeList : public BatchList {
       : rename_(rename), drop_(std::move(drop)) {}
 
   std::unique_ptr<SearchProgress> StartSearch() override {
-    return std::make_unique<NoSearch>();
+    return std::make_unique<ScriptedSearch>();
   }
   void NothingFound(const std::vector<std::string>&) override {
     ADD_FAILURE() << "nothing found";
@@ -101,50 +96,6 @@ class FakeList : public BatchList {
   std::vector<std::string> drop_;
   bool dropping_ = false;
   std::vector<bool> rows_;
-};
-
-// The program's front end as the cases make it: a list for the batch
-// (but one by one), a chooser where one is given, Yes to every question.
-class FakeFrontEnd : public FrontEnd {
- public:
-  FakeFrontEnd(std::optional<std::vector<std::string>> choose,
-               std::vector<std::string> drop)
-      : choose_(std::move(choose)), drop_(std::move(drop)) {}
-
-  Answer Ask(const Proposal&) override { return Answer::kYes; }
-  void Warn(const std::string& path, FileProblem, std::error_code) override {
-    ADD_FAILURE() << "warned about " << path;
-  }
-  Answer AskReversal(const ReversalProposal&) override {
-    ++asked_reversals;
-    return Answer::kYes;
-  }
-  void ShowAbout(const std::string&) override { ADD_FAILURE() << "about"; }
-  void ShowCodecTableError(const std::vector<std::string>&,
-                           std::error_code) override {
-    ADD_FAILURE() << "no codec table";
-  }
-  void ShowStopped() override {}
-  void ReportMissingPath(const std::string& path, std::error_code) override {
-    ADD_FAILURE() << "missing " << path;
-  }
-  std::unique_ptr<SearchProgress> StartSearch() override {
-    return std::make_unique<NoSearch>();
-  }
-  std::unique_ptr<BatchList> StartList(BatchWay way,
-                                       const std::string&) override {
-    if (way == BatchWay::kOneByOne) return nullptr;
-    return std::make_unique<FakeList>(way != BatchWay::kDryRun, drop_);
-  }
-  std::optional<std::vector<std::string>> ChoosePaths(BatchWay) override {
-    return choose_;
-  }
-
-  int asked_reversals = 0;
-
- private:
-  std::optional<std::vector<std::string>> choose_;
-  std::vector<std::string> drop_;
 };
 
 struct Case {
@@ -235,9 +186,6 @@ const Case kCases[] = {
 class BatchWaysTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kadotag-ways-" + std::string(GetParam().name));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "d");
     fs::create_directories(root_ / "e");
     std::ofstream(root_ / "codec.txt") << "XVID\tXviD MPEG-4\n";
@@ -245,7 +193,6 @@ class BatchWaysTest : public ::testing::TestWithParam<Case> {
     fs::copy_file(avi, root_ / "d/a.avi");
     fs::copy_file(avi, root_ / "e/b.avi");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::vector<std::string> Paths(const std::vector<std::string>& relative) {
     std::vector<std::string> paths;
@@ -255,21 +202,38 @@ class BatchWaysTest : public ::testing::TestWithParam<Case> {
     return paths;
   }
 
-  fs::path root_;
+  const TempFolder folder_{"ways"};
+  const fs::path& root_ = folder_.path();
 };
 
 TEST_P(BatchWaysTest, RecordsInTheJournalItWasGiven) {
   const Case& c = GetParam();
   std::optional<std::vector<std::string>> chosen;
   if (c.chosen) chosen = Paths(*c.chosen);
-  FakeFrontEnd front_end(chosen, Paths(c.dropped));
+  // A list for the batch (but one by one), Yes to every question.
+  FakeFrontEnd front_end(root_.string());
+  front_end.choose = chosen;
+  front_end.after_answers = Answer::kYes;
+  front_end.start_list = [drop = Paths(c.dropped)](BatchWay way) {
+    return way == BatchWay::kOneByOne
+               ? nullptr
+               : std::make_unique<FakeList>(way != BatchWay::kDryRun, drop);
+  };
   FakeJournal journal;
   journal.folder = (root_ / "d").string() + "/";
   const BatchParts parts(front_end, &journal, {(root_ / "codec.txt").string()},
                          c.way);
   EXPECT_EQ(ProcessBatch(parts, c.task, Paths(c.named)), Outcome::kNoFailure);
   EXPECT_EQ(journal.events, c.journal);
-  EXPECT_EQ(front_end.asked_reversals, c.asked_reversals);
+  // Nothing went wrong on the way.
+  int asked_reversals = 0;
+  for (const std::string& event : front_end.events) {
+    if (event == "reversal") ++asked_reversals;
+    EXPECT_TRUE(event.rfind("ask ", 0) == 0 || event == "reversal" ||
+                event.rfind("summary ", 0) == 0)
+        << event;
+  }
+  EXPECT_EQ(asked_reversals, c.asked_reversals);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BatchWaysTest, ::testing::ValuesIn(kCases),

@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "tests/support/fake_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag {
 namespace {
 namespace fs = std::filesystem;
-
-class NoSearch : public SearchProgress {
- public:
-  bool FolderSearched(std::size_t) override { return true; }
-  void Finish() override {}
-  bool cancelled() const override { return false; }
-};
 
 const char* ProblemName(RowProblem problem) {
   switch (problem) {
@@ -49,7 +44,7 @@ class FakeList : public BatchList {
   explicit FakeList(std::string root) : root_(std::move(root)) {}
 
   std::unique_ptr<SearchProgress> StartSearch() override {
-    return std::make_unique<NoSearch>();
+    return std::make_unique<ScriptedSearch>();
   }
   void NothingFound(const std::vector<std::string>& searched) override {
     events.push_back("nothing-found " + std::to_string(searched.size()));
@@ -126,46 +121,12 @@ class ForwardList : public BatchList {
   FakeList& list_;
 };
 
-class ListFrontEnd : public FrontEnd {
- public:
-  explicit ListFrontEnd(FakeList& list) : list_(list) {}
-  Answer Ask(const Proposal&) override {
-    ADD_FAILURE() << "a listed batch asks no question";
-    return Answer::kNo;
-  }
-  void Warn(const std::string&, FileProblem, std::error_code) override {}
-  void ShowAbout(const std::string&) override {}
-  void ShowCodecTableError(const std::vector<std::string>&,
-                           std::error_code) override {}
-  void ShowStopped() override {}
-  void ReportMissingPath(const std::string&, std::error_code) override {}
-  std::unique_ptr<SearchProgress> StartSearch() override {
-    return std::make_unique<NoSearch>();
-  }
-  std::unique_ptr<BatchList> StartList(BatchWay, const std::string&) override {
-    return std::make_unique<ForwardList>(list_);
-  }
-  Answer AskGoOnWithoutJournal(const JournalProblem&) override {
-    return Answer::kYes;
-  }
-
- private:
-  FakeList& list_;
-};
-
 class ListBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ =
-        fs::temp_directory_path() /
-        ("kadotag-list-" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "d");
     std::ofstream(root_ / "codec.txt") << "XVID\tXviD MPEG-4\n";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Avi(const std::string& relative) const {
     fs::copy_file(fs::path(KADOTAG_TEST_DATA) / "xvid_64x48.avi",
@@ -175,10 +136,20 @@ class ListBatchTest : public ::testing::Test {
     std::ofstream(root_ / relative) << "not an AVI file";
   }
   Outcome Run(FakeList& list, RenameJournal* journal) const {
-    ListFrontEnd front_end(list);
+    FakeFrontEnd front_end(root_.string());
+    front_end.start_list = [&list](BatchWay) {
+      return std::make_unique<ForwardList>(list);
+    };
+    front_end.go_on_without_journal = Answer::kYes;
     const BatchParts parts(front_end, journal, {(root_ / "codec.txt").string()},
                            BatchWay::kUsual);
-    return ProcessBatch(parts, BatchTask::kRename, {(root_ / "d").string()});
+    const Outcome outcome =
+        ProcessBatch(parts, BatchTask::kRename, {(root_ / "d").string()});
+    for (const std::string& event : front_end.events) {
+      EXPECT_NE(event.rfind("ask ", 0), 0u)
+          << "a listed batch asks no question";
+    }
+    return outcome;
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> files;
@@ -189,7 +160,8 @@ class ListBatchTest : public ::testing::Test {
     return files;
   }
 
-  fs::path root_;
+  const TempFolder folder_{"list"};
+  const fs::path& root_ = folder_.path();
 };
 
 TEST_F(ListBatchTest,

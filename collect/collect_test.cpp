@@ -11,6 +11,7 @@
 #include "collect/resolve_long_path.h"
 #include "platform/process.h"
 #include "platform/video.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag {
 namespace {
@@ -18,18 +19,6 @@ namespace fs = std::filesystem;
 
 class CollectTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ =
-        fs::temp_directory_path() /
-        ("kadotag-collect-" +
-         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    root_text_ = root_.string();
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // A path below the root, in the system's own delimiter.
   std::string P(const std::string& relative) const {
     std::string path = root_text_;
@@ -51,8 +40,8 @@ class CollectTest : public ::testing::Test {
   }
 
   const PathSyntax syntax_ = platform::SystemPathSyntax();
-  fs::path root_;
-  std::string root_text_;
+  const TempFolder folder_{"collect"};
+  const std::string root_text_ = folder_.string();
 };
 
 TEST_F(CollectTest, AddsAviFilesOfTheWholeTreeInAnyLetterCase) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "media/expect_facts_for_tests.h"
-#include "media/sparse_file_for_tests.h"
+#include "tests/support/expect_facts.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/sparse_file_for_tests.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "media/sparse_file_for_tests.h"
 #include "rename/codec_table.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/stream_test_bytes_for_tests.h"
+#include "tests/support/stream_bytes.h"
 
 namespace kadotag::media {
 namespace {

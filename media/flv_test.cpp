@@ -4,21 +4,14 @@
 
 #include <cstring>
 
-#include "media/expect_facts_for_tests.h"
-#include "media/sparse_file_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/expect_facts.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Be(uint64_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) {
-    out += static_cast<char>(value >> (8 * i));
-  }
-  return out;
-}
 
 std::string Flv(std::string_view tags) {
   return "FLV\x01\x05" + Be(9, 4) + Be(0, 4) + std::string(tags);

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "media/expect_facts_for_tests.h"
-#include "media/sparse_file_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/expect_facts.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {
-
-std::string Be(uint64_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) {
-    out += i < 8 ? static_cast<char>(value >> (8 * i)) : '\0';
-  }
-  return out;
-}
 
 std::string Box(std::string_view type, std::string_view body) {
   return Be(8 + body.size(), 4) + std::string(type) + std::string(body);

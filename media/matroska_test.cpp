@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "media/expect_facts_for_tests.h"
-#include "media/sparse_file_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/expect_facts.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 namespace {
-
-std::string Be(uint64_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) {
-    out += i < 8 ? static_cast<char>(value >> (8 * i)) : '\0';
-  }
-  return out;
-}
-
-std::string Le32(uint32_t value) {
-  return {static_cast<char>(value), static_cast<char>(value >> 8),
-          static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-}
 
 // An element ID as stored, marker bits included.
 std::string Id(uint32_t id) {

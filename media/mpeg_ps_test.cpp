@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "media/sparse_file_for_tests.h"
-#include "media/stream_test_bytes_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/sparse_file.h"
+#include "tests/support/stream_bytes.h"
 
 namespace kadotag::media {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Be16(std::size_t value) {
-  return {static_cast<char>(value >> 8), static_cast<char>(value)};
-}
 
 std::string Mpeg2Pack(int stuffing = 0) {
   return "\0\0\1\xBA\x44\0\4\0\4\1\1\x89\xC3"s +
@@ -25,14 +22,14 @@ const std::string kEnd = "\0\0\1\xB9"s;
 // A packet with the header of MPEG-2 and a presentation time.
 std::string Packet(unsigned id, const std::string& payload) {
   const std::string body = "\x81\x80\x05\x21\0\1\0\1"s + payload;
-  return "\0\0\1"s + static_cast<char>(id) + Be16(body.size()) + body;
+  return "\0\0\1"s + static_cast<char>(id) + Be(body.size(), 2) + body;
 }
 
 // A packet with the header of MPEG-1: stuffing, a buffer size and both times.
 std::string Mpeg1Packet(unsigned id, const std::string& payload) {
   const std::string body =
       "\xFF\xFF\x60\x2E\x31\0\1\0\1\x11\0\1\0\1"s + payload;
-  return "\0\0\1"s + static_cast<char>(id) + Be16(body.size()) + body;
+  return "\0\0\1"s + static_cast<char>(id) + Be(body.size(), 2) + body;
 }
 
 std::string FactsText(const std::optional<VideoFacts>& facts) {

@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "media/sparse_file_for_tests.h"
-#include "media/stream_test_bytes_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/sparse_file.h"
+#include "tests/support/stream_bytes.h"
 
 namespace kadotag::media {
 namespace {
 
-std::string Be16(unsigned value) {
-  return {static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
 // One packet: the payload, after an adaptation field that pads it out.
 std::string Packet(unsigned pid, bool start, const std::string& payload,
                    unsigned scrambling = 0) {
-  std::string packet = "\x47" + Be16((start ? 0x4000 : 0) | pid);
+  std::string packet = "\x47" + Be((start ? 0x4000 : 0) | pid, 2);
   const std::size_t room = 184 - payload.size();
   packet += static_cast<char>(scrambling << 6 | (room ? 0x30 : 0x10));
   if (room) {
@@ -37,7 +34,7 @@ std::string Packets(unsigned pid, const std::string& payload,
 
 std::string Section(unsigned table_id, const std::string& body) {
   const std::string rest = std::string("\0\1\xC1\0\0", 5) + body + "CRC!";
-  return static_cast<char>(table_id) + Be16(0xB000 | rest.size()) + rest;
+  return static_cast<char>(table_id) + Be(0xB000 | rest.size(), 2) + rest;
 }
 
 // A table as its first packet holds it, after the pointer field.
@@ -48,15 +45,16 @@ std::string Table(unsigned pid, unsigned table_id, const std::string& body) {
 std::string Pat(unsigned map_pid) {
   // The network table's entry comes first.
   return Table(0, 0x00,
-               Be16(0) + Be16(0xE010) + Be16(1) + Be16(0xE000 | map_pid));
+               Be(0, 2) + Be(0xE010, 2) + Be(1, 2) + Be(0xE000 | map_pid, 2));
 }
 
 // A map of streams, each a type and a PID.
 std::string Pmt(unsigned pid,
                 std::initializer_list<std::pair<unsigned, unsigned>> streams) {
-  std::string body = Be16(0xE100) + Be16(0xF000);
+  std::string body = Be(0xE100, 2) + Be(0xF000, 2);
   for (const auto& [type, stream_pid] : streams) {
-    body += static_cast<char>(type) + Be16(0xE000 | stream_pid) + Be16(0xF000);
+    body +=
+        static_cast<char>(type) + Be(0xE000 | stream_pid, 2) + Be(0xF000, 2);
   }
   return Table(pid, 0x02, body);
 }
@@ -81,9 +79,9 @@ TEST(ReadMpegTsFacts, FollowsTheTablesToTheFirstVideoStream) {
   const std::string h264 = Packets(0x101, Pes(H264Start()));
   const std::string audio = Packets(0x102, Pes(std::string(300, '\x55')));
   const std::string pmt_split = Packets(
-      0x100, '\0' + Section(0x02, Be16(0xE100) + Be16(0xF000 | 190) +
+      0x100, '\0' + Section(0x02, Be(0xE100, 2) + Be(0xF000 | 190, 2) +
                                       std::string(190, '\x0A') + "\x1B" +
-                                      Be16(0xE101) + Be16(0xF000)));
+                                      Be(0xE101, 2) + Be(0xF000, 2)));
   const struct {
     const char* what;
     std::string bytes;

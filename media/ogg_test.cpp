@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/sparse_file_for_tests.h"
-#include "media/stream_test_bytes_for_tests.h"
+#include "tests/support/bytes.h"
+#include "tests/support/sparse_file.h"
+#include "tests/support/stream_bytes.h"
 
 namespace kadotag::media {
 namespace {
@@ -20,12 +21,6 @@ std::string Page(char flags, char serial, const std::string& packet) {
   return "OggS\0"s + flags + std::string(8, '\0') + serial +
          std::string(3, '\0') + std::string(8, '\0') +
          static_cast<char>(lacing.size()) + lacing + packet;
-}
-
-std::string Be(uint32_t value, int bytes) {
-  std::string out;
-  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> 8 * i);
-  return out;
 }
 
 std::string Theora(uint32_t mbs_w, uint32_t mbs_h, uint32_t width,

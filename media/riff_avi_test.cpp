@@ -5,13 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/bytes.h"
+
 namespace kadotag::media {
 namespace {
-
-std::string Le32(uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8),
-          static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
 
 std::string Chunk(std::string_view id, std::string_view data) {
   std::string chunk = std::string(id) +

@@ -12,9 +12,10 @@
 
 #include "platform/files.h"
 #include "platform/linux/pinned_file.h"
-#include "platform/linux/process_limit_for_tests.h"
-#include "platform/linux/thread_count_for_tests.h"
 #include "platform/video.h"
+#include "tests/support/linux/process_limit.h"
+#include "tests/support/linux/thread_count.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag::platform {
 namespace {
@@ -54,13 +55,9 @@ std::vector<ProbedFile> ProbeBatched(IoWay way,
 class BatchedProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kadotag_batched_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ + "/many");
     fs::create_directories(root_ + "/replaced");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = root_ + "/" + name;
@@ -106,7 +103,8 @@ class BatchedProbeTest : public ::testing::Test {
     return paths;
   }
 
-  std::string root_;
+  const TempFolder folder_{"batched"};
+  const std::string root_ = folder_.string();
 };
 
 void ExpectSame(const std::vector<ProbedFile>& found,

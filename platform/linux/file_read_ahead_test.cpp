@@ -14,8 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/linux/thread_count_for_tests.h"
 #include "platform/linux/unique_fd.h"
+#include "tests/support/linux/thread_count.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag::platform {
 namespace {
@@ -42,14 +43,8 @@ void AskAndWait(FileReadAhead& read_ahead) {
 
 class FileReadAheadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        fs::temp_directory_path().string() + "/kadotag-ahead-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string root_;
+  const TempFolder folder_{"ahead"};
+  const std::string root_ = folder_.string() + "/";
 };
 
 TEST_F(FileReadAheadTest, BringsTheHeaderIntoThePageCacheWhileAQuestionWaits) {

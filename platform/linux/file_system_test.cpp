@@ -17,6 +17,7 @@
 #include "platform/linux/batched_probe.h"
 #include "platform/linux/pinned_file.h"
 #include "platform/video.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag::platform {
 namespace {
@@ -79,13 +80,6 @@ void ExpectBatchedRefuses(IoWay way, const std::string& path) {
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        fs::temp_directory_path().string() + "/kadotag-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
     return root_ + "/" + name;
@@ -95,7 +89,8 @@ class FileSystemTest : public ::testing::Test {
     if (!text) return std::nullopt;
     return std::move(*text);
   }
-  std::string root_;
+  const TempFolder folder_{"fs"};
+  const std::string root_ = folder_.string();
 };
 
 TEST_F(FileSystemTest, RenameNeverReplaces) {

@@ -18,7 +18,8 @@
 
 #include "platform/files.h"
 #include "platform/linux/folder_read.h"
-#include "platform/linux/thread_count_for_tests.h"
+#include "tests/support/linux/thread_count.h"
+#include "tests/support/temp_folder.h"
 
 namespace kadotag::platform {
 namespace {
@@ -74,16 +75,6 @@ std::vector<Listed> Walk(const std::string& root, FolderWalk* walk,
 
 class FolderWalkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        fs::temp_directory_path().string() + "/kadotag-prefetch-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-  }
-  void TearDown() override {
-    ::chmod((root_ + "locked").c_str(), 0755);
-    fs::remove_all(root_);
-  }
   void Touch(const std::string& relative) const {
     fs::create_directories(fs::path(root_ + relative).parent_path());
     std::ofstream(root_ + relative) << "x";
@@ -110,7 +101,8 @@ class FolderWalkTest : public ::testing::Test {
     Touch("locked/hidden.avi");
     ::chmod((root_ + "locked").c_str(), 0);
   }
-  std::string root_;
+  const TempFolder folder_{"prefetch"};
+  const std::string root_ = folder_.string() + "/";
 };
 
 TEST_F(FolderWalkTest, TheWalkReadsWhatItWouldReadAlone) {
@@ -164,10 +156,8 @@ TEST_F(FolderWalkTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
       fs::create_directory_symlink("/proc/self/fd", root_ + folder + "fdlink");
     }
   }
-  std::string outside =
-      fs::temp_directory_path().string() + "/kadotag-held-XXXXXX";
-  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
-  const int held = ::open(outside.c_str(), O_RDONLY | O_DIRECTORY);
+  const TempFolder outside("held");
+  const int held = ::open(outside.string().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   const auto real = [](const Listed& l) {
     return l.folder.find("/fdlink/") == std::string::npos;
@@ -197,7 +187,6 @@ TEST_F(FolderWalkTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
     EXPECT_EQ(check(Walk(root_, &prefetch)), alone) << "run " << run;
   }
   ::close(held);
-  fs::remove_all(outside);
 }
 
 TEST_F(FolderWalkTest, ItsThreadsEndWithItWhereverTheWalkStopped) {

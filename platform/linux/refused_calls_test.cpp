@@ -18,6 +18,7 @@
 
 #include "platform/files.h"
 #include "platform/linux/io_rounds.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -64,23 +65,17 @@ namespace fs = std::filesystem;
 
 class RefusedCallsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        fs::temp_directory_path().string() + "/kadotag-refused-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
   void TearDown() override {
     no_renameat2 = false;
     no_links = false;
     ring_busy = false;
-    fs::remove_all(root_);
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
     return root_ + "/" + name;
   }
-  std::string root_;
+  const TempFolder folder_{"refused"};
+  const std::string root_ = folder_.string();
 };
 
 // Where the file system has neither, a rename that might replace whatever

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/process_limit_for_tests.h"
+#include "tests/support/linux/process_limit.h"
 
 namespace kadotag::platform {
 namespace {

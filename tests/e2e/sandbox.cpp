@@ -46,11 +46,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-Sandbox::Sandbox() {
-  std::string pattern =
-      fs::temp_directory_path().string() + "/kadotag-e2e-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  root_ = pattern;
+Sandbox::Sandbox() : folder_("e2e"), root_(folder_.string()) {
   fs::create_directories(root_ + "/bin");
   fs::create_directories(work());
   fs::copy_file(KADOTAG_PROGRAM, program());
@@ -61,20 +57,6 @@ Sandbox::Sandbox() {
   ::setenv("LC_ALL", "C.UTF-8", 1);
   ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
   ::setenv("XDG_STATE_HOME", state().c_str(), 1);
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ignored;
-  // Tests may leave folders without permissions behind.
-  for (auto it = fs::recursive_directory_iterator(
-           root_, fs::directory_options::skip_permission_denied, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
-                      ignored);
-    }
-  }
-  fs::remove_all(root_, ignored);
 }
 
 std::string Sandbox::Write(std::string_view relative,

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace kadotag::e2e {
 
 struct RunResult {
@@ -29,7 +31,6 @@ class Sandbox {
   // the tester's locale nor the tester's own table counts; their rename
   // journal lies in state() (XDG_STATE_HOME).
   Sandbox();
-  ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
@@ -66,6 +67,7 @@ class Sandbox {
                 const Environment& env = {}) const;
 
  private:
+  TempFolder folder_;
   std::string root_;
 };
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "media/sparse_file_for_tests.h"
 #include "media/video_facts.h"
+#include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
 
