@@ -16,18 +16,6 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-// The question about a file read as width x height of fourcc.
-std::string Asked(const std::string& path, int position, int count, int width,
-                  int height, const std::string& fourcc,
-                  const std::string& codec, const std::string& new_name) {
-  return Question(
-      {path, width, height, fourcc, codec, new_name, position, count});
-}
-
-std::string OpenWarning(const std::string& path) {
-  return Warning(FileProblem::kCannotOpen, path);
-}
-
 TEST(Batch, NoArgumentShowsOnlyTheAboutBoxEvenWithoutCodecTable) {
   Sandbox box;
   std::filesystem::remove(box.codec_table());
@@ -55,9 +43,8 @@ TEST(Batch, MissingCodecTableBesideProgramEndsBeforeAnyArgument) {
   box.CopyFixture("xvid_64x48.avi", "clip.avi");
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output,
-            CodecTableError(TableProblem::kMissing,
-                            {box.user_codec_table(), box.codec_table()}));
+  EXPECT_EQ(Shown(run.output),
+            CodecTableError({box.user_codec_table(), box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"clip.avi", "codec.txt"}));
 }
 
@@ -72,13 +59,11 @@ TEST(Batch, FolderIsWalkedInCaseInsensitiveOrderAndYesRenames) {
   const RunResult run = box.Run({box.work()}, "y\ny\ny\n");
   EXPECT_EQ(run.exit_code, 0);
   const std::string w = box.work();
-  EXPECT_EQ(run.output,
-            Asked(w + "/A.AVI", 1, 3, 48, 32, "MJPG", "Motion JPEG",
-                  "A(48x32 Motion JPEG).avi") +
-                Asked(w + "/b.avi", 2, 3, 64, 48, "XVID", "XviD MPEG-4",
-                      "b(64x48 XviD MPEG-4).avi") +
-                Asked(w + "/sub/deeper/c.Avi", 3, 3, 32, 24, "",
-                      "Uncompressed RGB", "c(32x24 Uncompressed RGB).avi"));
+  EXPECT_EQ(Shown(run.output),
+            Asked(w + "/A.AVI", 1, 3, "A(48x32 Motion JPEG).avi") +
+                Asked(w + "/b.avi", 2, 3, "b(64x48 XviD MPEG-4).avi") +
+                Asked(w + "/sub/deeper/c.Avi", 3, 3,
+                      "c(32x24 Uncompressed RGB).avi"));
   EXPECT_EQ(box.Files(),
             (Files{"A(48x32 Motion JPEG).avi", "b(64x48 XviD MPEG-4).avi",
                    "sub/deeper/c(32x24 Uncompressed RGB).avi",
@@ -94,10 +79,8 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
       {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.error, MissingPath("nothing-here.avi") + SummaryLine(0, 2, 0));
-  EXPECT_EQ(run.output, Asked(a, 1, 2, 64, 48, "XVID", "XviD MPEG-4",
-                              "a(64x48 XviD MPEG-4).avi") +
-                            Asked(b, 2, 2, 64, 48, "XVID", "XviD MPEG-4",
-                                  "b(64x48 XviD MPEG-4).avi"));
+  EXPECT_EQ(Shown(run.output), Asked(a, 1, 2, "a(64x48 XviD MPEG-4).avi") +
+                                   Asked(b, 2, 2, "b(64x48 XviD MPEG-4).avi"));
   EXPECT_EQ(box.Files(), (Files{"a.mpg", "b.avi"}));
 }
 
@@ -110,8 +93,8 @@ TEST(Batch, CancelStopsTheBatchAndKeepsEarlierRenames) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.output.find("Kadotag (2/3)"), std::string::npos);
   EXPECT_EQ(run.output.find("Kadotag (3/3)"), std::string::npos);
-  const std::string stopped = Stopped();
-  EXPECT_EQ(run.output.substr(run.output.size() - stopped.size()), stopped);
+  const std::string shown = Shown(run.output);
+  EXPECT_EQ(shown.substr(shown.size() - Stopped().size()), Stopped());
   EXPECT_EQ(box.Files(), (Files{"1(64x48 XviD MPEG-4).avi", "2.avi", "3.avi"}));
 }
 
@@ -133,8 +116,8 @@ TEST(Batch, FilesThatAreNoVideoBringTheOpenWarningAndTheBatchGoesOn) {
   box.CopyFixture("audio_first_16x16.avi", "c.avi");
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output.substr(0, 2 * OpenWarning(audio).size()),
-            OpenWarning(audio) + OpenWarning(junk));
+  const std::string warnings = WarnedAbout(audio) + WarnedAbout(junk);
+  EXPECT_EQ(Shown(run.output).substr(0, warnings.size()), warnings);
   EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c(16x16 DivX 5).avi"}));
 }
 
@@ -147,10 +130,10 @@ TEST(Batch, RenameNeverReplacesAFileOrFolderOfTheNewName) {
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
   for (const std::string& path : {clip, other}) {
-    EXPECT_NE(
-        run.output.find(Warning(FileProblem::kCannotRename, path,
-                                std::make_error_code(std::errc::file_exists))),
-        std::string::npos)
+    EXPECT_NE(Shown(run.output)
+                  .find(WarnedAbout(
+                      path, std::make_error_code(std::errc::file_exists))),
+              std::string::npos)
         << path << run.output;
   }
   EXPECT_EQ(ReadFile(box.work() + "/clip(64x48 XviD MPEG-4).avi"),
@@ -258,8 +241,7 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
   int position = 0;
   for (const auto& c : cases) {
     const std::string path = box.CopyFixture(c.fixture, c.name);
-    expected += Asked(path, ++position, std::size(cases), c.width, c.height,
-                      c.fourcc, c.codec, c.new_name);
+    expected += Asked(path, ++position, std::size(cases), c.new_name);
     listed += path + ": " + std::to_string(c.width) + "x" +
               std::to_string(c.height) + " " + c.fourcc + " (" + c.codec +
               ") -> " + c.new_name + "\n";
@@ -272,7 +254,7 @@ TEST(Batch, EachKindOfVideoIsProposedItsFacts) {
   for (std::size_t i = 0; i < std::size(cases); ++i) yes += "y\n";
   const RunResult run = box.Run({box.work()}, yes);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(Shown(run.output), expected);
   EXPECT_EQ(box.Files(), renamed);
 }
 
@@ -338,12 +320,12 @@ TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
   Files names;
   for (const auto& c : cases) {
     const std::string path = box.Write(c.name, c.bytes);
-    if (!c.opens) warnings += Warning(FileProblem::kCannotOpen, path, c.reason);
+    if (!c.opens) warnings += WarnedAbout(path, c.reason);
     names.push_back(c.opens ? "e_near(64x48 H.264).mp4" : c.name);
   }
   const RunResult run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output.substr(0, warnings.size()), warnings);
+  EXPECT_EQ(Shown(run.output).substr(0, warnings.size()), warnings);
   EXPECT_EQ(box.Files(), names);
 }
 

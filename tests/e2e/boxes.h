@@ -1,37 +1,41 @@
-// The terminal program's boxes as the program itself words them, in the
-// sandbox's language: a test names the kind of box and its path, and the
-// sentence comes from the front end's own texts.
+// The terminal program's boxes read back by kind: which box came, about
+// which file, with which system reason or proposed name. The sentences the
+// boxes say are held by the golden tests (conventions_test.cpp), not made
+// again here from the program's own texts.
 #pragma once
 
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "rename/file_questions.h"
 #include "rename/listed_file.h"
 
 namespace kadotag::e2e {
 
-// The warning about path, as the terminal shows it. For a failed rename,
-// reason is the system's (none: the file changed since it was shown).
-std::string Warning(FileProblem problem, const std::string& path,
-                    std::error_code reason = {});
+// The boxes of a run's output, one line each: the box's kind ("warning",
+// "error", "question", "information"), then what it names:
+//   warning /w/a.avi (the system's reason, where the box gives one)
+//   error /places/looked/at ...
+//   question /w/a.avi 1/2 -> a(64x48 XviD MPEG-4).avi
+// A box about no file (the stopped batch) is its kind alone.
+std::string Shown(const std::string& output);
 
-enum class TableProblem { kMissing, kUnreadable };
+// Shown's line for a warning about path; reason: the system's, where the
+// box gives one.
+std::string WarnedAbout(const std::string& path, std::error_code reason = {});
 
-// The error that ends a run without a codec table, with the places looked
-// at in their order.
-std::string CodecTableError(TableProblem problem,
-                            const std::vector<std::string>& places);
+// Shown's line for the error that ends a run without a codec table.
+std::string CodecTableError(const std::vector<std::string>& places);
 
-// The question about one proposal, its prompt and the answer's line end.
-std::string Question(const Proposal& proposal);
+// Shown's line for the question about path, the position-th of count files.
+std::string Asked(const std::string& path, int position, int count,
+                  const std::string& new_name);
+
+// Shown's line for the report that the user stopped the batch.
+std::string Stopped();
 
 // The line about a named path where nothing stands.
 std::string MissingPath(const std::string& path);
-
-// The report that the user stopped the batch.
-std::string Stopped();
 
 // Why a row of a listed batch can't be renamed, as its line says; reason:
 // for kCannotOpen, the system's where it gave one.

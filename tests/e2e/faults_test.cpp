@@ -308,14 +308,12 @@ TEST(Faults, AnUnreadableVideoIsWarnedAboutWithTheSystemsReason) {
 
   Outcome run = RunConfined(box, {box.work()}, "n\n", confinement);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, locked, denied)),
+  EXPECT_NE(Shown(run.output).find(WarnedAbout(locked, denied)),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(run.output.find(Warning(FileProblem::kCannotOpen, locked)),
-            std::string::npos);
+  EXPECT_EQ(Shown(run.output).find(WarnedAbout(locked)), std::string::npos);
   // Without a reason of the system's, any kind of video file it reads.
-  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, no_video)),
-            std::string::npos);
+  EXPECT_NE(Shown(run.output).find(WarnedAbout(no_video)), std::string::npos);
   EXPECT_NE(run.output.find("動画ファイルではない可能性があります。"),
             std::string::npos);
   EXPECT_EQ(run.output.find("AVIファイル"), std::string::npos);
@@ -357,8 +355,8 @@ TEST(Faults, FilesGoneOrReplacedByAFolderBeforeTheirTurnAreWarnedAbout) {
        {std::pair{"/2.avi", std::errc::no_such_file_or_directory},
         std::pair{"/3.avi", std::errc::is_a_directory}}) {
     EXPECT_NE(
-        live.output.find(Warning(FileProblem::kCannotOpen, box.work() + name,
-                                 std::make_error_code(reason))),
+        Shown(live.output)
+            .find(WarnedAbout(box.work() + name, std::make_error_code(reason))),
         std::string::npos)
         << name << live.output;
   }
@@ -415,10 +413,9 @@ TEST(Faults, YesRenamesOnlyTheFileThatWasShown) {
     ASSERT_TRUE(live.Answer("y"));
     live.Finish();
     EXPECT_EQ(box.Files(), c.after) << c.what;
-    EXPECT_EQ(
-        live.output.find(Warning(FileProblem::kCannotRename,
-                                 box.work() + "/d/a.avi")) != std::string::npos,
-        c.warned)
+    EXPECT_EQ(Shown(live.output).find(WarnedAbout(box.work() + "/d/a.avi")) !=
+                  std::string::npos,
+              c.warned)
         << c.what << live.output;
   }
 }
@@ -434,10 +431,11 @@ TEST(Faults, ARefusedRenameIsWarnedAboutAndTheFileStays) {
   }
   const Outcome run = RunConfined(box, {box.work()}, "y\ny\n", confinement);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find(Warning(
-                FileProblem::kCannotRename, stuck,
-                std::make_error_code(std::errc::read_only_file_system))),
-            std::string::npos)
+  EXPECT_NE(
+      Shown(run.output)
+          .find(WarnedAbout(
+              stuck, std::make_error_code(std::errc::read_only_file_system))),
+      std::string::npos)
       << run.output;
   EXPECT_EQ(ReadFile(stuck), ReadFile(FixturePath("xvid_64x48.avi")));
   EXPECT_EQ(box.Files(), (Files{"ro/1.avi", "rw/2" + kXvid}));
@@ -451,9 +449,9 @@ TEST(Faults, ANewNameTooLongForTheFileSystemIsWarnedAbout) {
   box.CopyFixture("xvid_64x48.avi", "z.avi");
   const RunResult run = box.Run({box.work()}, "y\ny\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.output.find(
-                Warning(FileProblem::kCannotRename, path,
-                        std::make_error_code(std::errc::filename_too_long))),
+  EXPECT_NE(Shown(run.output)
+                .find(WarnedAbout(
+                    path, std::make_error_code(std::errc::filename_too_long))),
             std::string::npos)
       << run.output;
   EXPECT_EQ(box.Files(), (Files{name, "z" + kXvid}));
@@ -601,8 +599,7 @@ TEST(Faults, FifosAndDevicesNamedAviNeverHang) {
   ASSERT_NE(run.exit_code, -2) << "hung";
   EXPECT_EQ(run.exit_code, 1);
   for (const std::string& path : {fifo, device}) {
-    EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, path)),
-              std::string::npos)
+    EXPECT_NE(Shown(run.output).find(WarnedAbout(path)), std::string::npos)
         << path << run.output;
   }
   EXPECT_EQ(box.Files(),
@@ -614,8 +611,7 @@ TEST(Faults, AFifoWithAWaitingWriterIsNeverOpened) {
   const std::string fifo = box.work() + "/pipe.avi";
   const FifoWriter writer(fifo);
   const RunResult run = box.Run({box.work(), fifo}, "");
-  EXPECT_NE(run.output.find(Warning(FileProblem::kCannotOpen, fifo)),
-            std::string::npos)
+  EXPECT_NE(Shown(run.output).find(WarnedAbout(fifo)), std::string::npos)
       << run.output;
   EXPECT_TRUE(writer.StillWaits()) << "writer released";
 }
@@ -633,15 +629,13 @@ TEST(Faults, ACodecTableThatIsAFifoOrADeviceIsNeverOpened) {
     EXPECT_TRUE(writer.StillWaits()) << "writer released";
   }
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output, CodecTableError(TableProblem::kUnreadable,
-                                        {table, box.codec_table()}));
+  EXPECT_EQ(Shown(run.output), CodecTableError({table, box.codec_table()}));
 
   fs::remove(table);
   fs::create_symlink("/dev/zero", table);
   run = box.Run({box.work()}, "y\n");
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.output, CodecTableError(TableProblem::kUnreadable,
-                                        {table, box.codec_table()}));
+  EXPECT_EQ(Shown(run.output), CodecTableError({table, box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"a.avi"}));
 }
 
@@ -760,9 +754,8 @@ TEST(Faults, ACodecTableEndsAtItsFirstNulAndWithinItsBound) {
   // A text past 64 MiB is no table any real use makes: the table error.
   box.Write("../bin/codec.txt", std::string((64u << 20) + 1, 'x'));
   run = box.Run({box.work()}, "y\n");
-  EXPECT_EQ(run.output,
-            CodecTableError(TableProblem::kUnreadable,
-                            {box.user_codec_table(), box.codec_table()}));
+  EXPECT_EQ(Shown(run.output),
+            CodecTableError({box.user_codec_table(), box.codec_table()}));
   EXPECT_EQ(box.Files(), (Files{"x.avi"}));
 }
 
@@ -790,9 +783,8 @@ TEST(Faults, ACodecTableThatCannotBeReadEndsTheRunBeforeAnyRename) {
     box.CopyFixture("xvid_64x48.avi", "x.avi");
     const Outcome run = RunConfined(box, {box.work()}, "y\n", confinement);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.output,
-              CodecTableError(TableProblem::kUnreadable,
-                              {box.user_codec_table(), box.codec_table()}));
+    EXPECT_EQ(Shown(run.output),
+              CodecTableError({box.user_codec_table(), box.codec_table()}));
     EXPECT_EQ(box.Files(), (Files{"x.avi"}));
   }
 }
@@ -817,9 +809,9 @@ TEST(Faults, TruncatedAndCorruptAviFilesAreWarnedAboutAndTheBatchGoesOn) {
                   "truncated.avi"};
   std::string warnings;
   for (const std::string& name : bad) {
-    warnings += Warning(FileProblem::kCannotOpen, box.work() + "/" + name);
+    warnings += WarnedAbout(box.work() + "/" + name);
   }
-  EXPECT_EQ(run.output.substr(0, warnings.size()), warnings);
+  EXPECT_EQ(Shown(run.output).substr(0, warnings.size()), warnings);
   Files after = bad;
   after.push_back("zz_last" + kXvid);
   EXPECT_EQ(box.Files(), after);
@@ -870,7 +862,7 @@ TEST(Faults, InputClosedMidBatchFailsEveryLaterBoxAsNo) {
   EXPECT_EQ(live.Finish(), 0);
   // Each later box is shown, fails, and nothing more is renamed.
   EXPECT_EQ(Count(live.output, kQuestionPrompt), 3u) << live.output;
-  EXPECT_EQ(live.output.find(Stopped()), std::string::npos);
+  EXPECT_EQ(Shown(live.output).find(Stopped()), std::string::npos);
   EXPECT_EQ(box.Files(), (Files{"1" + kXvid, "2.avi", "3.avi"}));
 }
 
