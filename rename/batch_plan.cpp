@@ -97,6 +97,7 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   if (row.pin && named_row_ != index) {
     KeepNames(index, NameFile(syntax_, table_, row.path(), row.facts));
   }
+  // A row never pinned has no names; the proposal points into these.
   static const FileNaming kUnnamed;
   ListedFile listed;
   listed.proposal =
