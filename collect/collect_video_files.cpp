@@ -26,7 +26,6 @@ void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
                        SearchProgress* progress) {
   const std::vector<std::string> extensions = platform::CollectedExtensions();
   platform::FolderWalk walk(folder);
-  if (progress && progress->FirstReportTakesLong()) walk.ReadAhead();
   // Folders still to walk. A stack of our own, not recursion: a tree
   // thousands of folders deep must not overflow a small thread stack.
   std::vector<std::string> pending{std::move(folder)};

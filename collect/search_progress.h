@@ -15,9 +15,6 @@ class SearchProgress {
   virtual bool FolderSearched(std::size_t video_files) = 0;
   virtual void Finish() = 0;
   virtual bool cancelled() const = 0;
-  // Whether the first report takes the thread away for a while (a window
-  // made then): the walk reads ahead meanwhile.
-  virtual bool FirstReportTakesLong() const { return false; }
 };
 
 }  // namespace kadotag

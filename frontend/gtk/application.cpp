@@ -1,6 +1,6 @@
 // What GTK must know before it starts; the display itself is opened with the
 // first box, so a run that shows none needs no display.
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@
 
 namespace kadotag::frontend {
 
-GtkFrontEnd::GtkFrontEnd() {
+GtkFrontEnd::GtkFrontEnd(MainLoop& loop) : loop_(loop) {
   // A message box needs no OpenGL; loading the software renderer for nothing
   // doubled start-up time and memory.
   ::setenv("GDK_GL", "disable", 1);
@@ -17,6 +17,10 @@ GtkFrontEnd::GtkFrontEnd() {
   // the class ("Kadotag", set once GTK runs) is what a taskbar shows.
   g_set_prgname("kadotag-gtk");
   g_set_application_name("Kadotag");
+  // The locale is set once, with the texts' catalogues, before the batch's
+  // thread starts: GTK, started later beside the batch, must leave it be.
+  gtk_disable_setlocale();
+  static_cast<void>(platform::Translate("Kadotag"));
 }
 
 HelpLines GtkFrontEnd::Help() const {

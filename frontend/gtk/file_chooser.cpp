@@ -2,11 +2,12 @@
 // chooser: video files, several at once, or the folder it shows.
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/gtk/gtk_front_end.h"
-#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/text.h"
 #include "platform/video.h"
@@ -43,11 +44,44 @@ std::vector<std::string> Names(GSList* files) {
   return names;
 }
 
-}  // namespace
+// The paths the chooser's answer names; none while Open has nothing
+// selected, which waits for a choice, as GTK's own does.
+std::optional<std::vector<std::string>> Chosen(GtkFileChooser* chooser,
+                                               int response) {
+  std::vector<std::string> chosen;
+  if (response == kOpen) {
+    // The files as named, the folders searched.
+    chosen = Names(gtk_file_chooser_get_filenames(chooser));
+    if (chosen.empty()) return std::nullopt;
+  } else if (response == kSearchFolder) {
+    // The folders selected in it, or else the folder it shows.
+    for (std::string& name : Names(gtk_file_chooser_get_filenames(chooser))) {
+      if (g_file_test(name.c_str(), G_FILE_TEST_IS_DIR)) {
+        chosen.push_back(std::move(name));
+      }
+    }
+    if (chosen.empty()) {
+      if (gchar* const folder = gtk_file_chooser_get_current_folder(chooser)) {
+        chosen.emplace_back(folder);
+        g_free(folder);
+      }
+    }
+  }
+  return chosen;
+}
 
-std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
-  if (way == BatchWay::kOneByOne) return std::nullopt;
-  StartToolkitOrExit();
+using Reply = std::function<void(std::vector<std::string>)>;
+
+void Answered(GtkWidget* dialog, int response, Reply* reply) {
+  std::optional<std::vector<std::string>> chosen =
+      Chosen(GTK_FILE_CHOOSER(dialog), response);
+  if (!chosen) return;
+  gtk_widget_destroy(dialog);
+  gdk_display_flush(gdk_display_get_default());
+  (*reply)(std::move(*chosen));
+}
+
+GtkWidget* NewChooser() {
   GtkWidget* const dialog = gtk_file_chooser_dialog_new(
       platform::Translate("Choose Video Files or a Folder — Kadotag"), nullptr,
       GTK_FILE_CHOOSER_ACTION_OPEN, g_dgettext("gtk30", "_Cancel"),
@@ -73,33 +107,22 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
     gtk_file_chooser_set_current_folder(chooser, here);
     g_free(here);
   }
+  return dialog;
+}
 
-  std::vector<std::string> chosen;
-  int response = kOpen;
-  // Open with nothing selected waits for a choice, as GTK's own does.
-  while (response == kOpen && chosen.empty()) {
-    response = gtk_dialog_run(GTK_DIALOG(dialog));
-    // The files as named, the folders searched.
-    if (response == kOpen)
-      chosen = Names(gtk_file_chooser_get_filenames(chooser));
-  }
-  if (response == kSearchFolder) {
-    // The folders selected in it, or else the folder it shows.
-    for (std::string& name : Names(gtk_file_chooser_get_filenames(chooser))) {
-      if (g_file_test(name.c_str(), G_FILE_TEST_IS_DIR)) {
-        chosen.push_back(std::move(name));
-      }
-    }
-    if (chosen.empty()) {
-      if (gchar* const folder = gtk_file_chooser_get_current_folder(chooser)) {
-        chosen.emplace_back(folder);
-        g_free(folder);
-      }
-    }
-  }
-  gtk_widget_destroy(dialog);
-  HandlePendingEvents();
-  return chosen;
+}  // namespace
+
+std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
+  if (way == BatchWay::kOneByOne) return std::nullopt;
+  return loop_.Await<std::vector<std::string>>([](Reply reply) {
+    StartToolkitOrExit();
+    GtkWidget* const dialog = NewChooser();
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(Answered), new Reply(std::move(reply)),
+        [](gpointer reply, GClosure*) { delete static_cast<Reply*>(reply); },
+        GConnectFlags{});
+    gtk_widget_show(dialog);
+  });
 }
 
 }  // namespace kadotag::frontend

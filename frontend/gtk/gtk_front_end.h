@@ -1,18 +1,20 @@
 // The desktop program's front end: the batch in one list window, or with
 // --one-by-one each box a GTK 3 message dialog and the search's count a
-// small window with a Cancel button.
+// small window with a Cancel button. The batch calls it on its own thread;
+// the windows are the main loop's.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "frontend/gtk/main_loop.h"
 #include "frontend/journal_box_front_end.h"
 
 namespace kadotag::frontend {
 
 class GtkFrontEnd : public JournalBoxFrontEnd {
  public:
-  GtkFrontEnd();
+  explicit GtkFrontEnd(MainLoop& loop);
 
   HelpLines Help() const override;
   void ReportMissingPath(const std::string& path,
@@ -28,6 +30,9 @@ class GtkFrontEnd : public JournalBoxFrontEnd {
                  const std::string& caption) override;
   std::string RenameFailureText(std::error_code reason) const override;
   bool TellsCodecTablePlaces() const override { return true; }
+
+ private:
+  MainLoop& loop_;
 };
 
 }  // namespace kadotag::frontend

@@ -1,11 +1,16 @@
 // The whole batch in one window: a row per file with its facts and new name
 // or the reason it can't be renamed, grouped by folder, check boxes for the
 // files to rename, then each row's outcome; files dropped on it join the
-// batch. The batch runs on this thread; the window is served between files.
+// batch. The window lives on the main loop's thread; the batch hands it its
+// rows from its own, without waiting, and waits there for the user's choice.
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,7 +21,6 @@
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/list_rows.h"
 #include "frontend/gtk/new_name_cell.h"
-#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/row_model.h"
 #include "frontend/gtk/toolkit.h"
 #include "frontend/gtk/window_manners.h"
@@ -36,45 +40,85 @@ namespace {
 
 using platform::Translate;
 
-// A frame at 60 Hz: the batch hands over its files on this thread, so the
-// window is drawn only when it is served between files.
-constexpr auto kRedraw = std::chrono::milliseconds(16);
+// A frame at 60 Hz: rows and counts are handed to the window at most once
+// a frame, and each hand-over takes less than a frame.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr auto kHandOverBudget = std::chrono::milliseconds(10);
+
+// A row or an outcome from the batch, its texts its own: the batch's
+// views of them are gone by the time the window takes it.
+struct Incoming {
+  std::size_t index = 0;
+  std::string path;
+  std::string fourcc;
+  std::string codec_name;
+  std::string new_name;
+  ListedFile file;  // its views empty until Viewed
+  std::optional<RenameOutcome> outcome;
+
+  Incoming(std::size_t at, const ListedFile& given)
+      : index(at),
+        path(given.proposal.path),
+        fourcc(given.proposal.fourcc),
+        codec_name(given.proposal.codec_name),
+        new_name(given.proposal.new_name),
+        file(given) {}
+  Incoming(std::size_t at, const RenameOutcome& given)
+      : index(at), outcome(given) {}
+
+  const ListedFile& Viewed() {
+    file.proposal.path = path;
+    file.proposal.fourcc = fourcc;
+    file.proposal.codec_name = codec_name;
+    file.proposal.new_name = new_name;
+    return file;
+  }
+};
+
+template <typename T>
+using Reply = std::function<void(T)>;
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
-class GtkList : public BatchList, public ReversalList {
+// The window, on the main loop's thread. The batch reaches it only through
+// ListOnLoop: each call that waits for the user gets a reply to answer.
+class GtkList {
  public:
-  // The window is made when first needed: the search starts meanwhile, so
-  // its folders are read while the toolkit starts.
-  explicit GtkList(std::string about) : about_(std::move(about)) {}
-  ~GtkList() override;
+  // The window is made when first needed: the search starts meanwhile.
+  GtkList(MainLoop& loop, std::string about)
+      : loop_(loop), about_(std::move(about)) {}
+  ~GtkList();
   GtkList(const GtkList&) = delete;
   GtkList& operator=(const GtkList&) = delete;
 
-  std::unique_ptr<SearchProgress> StartSearch() override;
-  void NothingFound(const std::vector<std::string>& searched) override;
-  bool Show(std::size_t index, const ListedFile& file) override;
-  std::vector<std::size_t> Choose() override;
-  std::vector<std::string> TakeDropped() override;
-  void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override;
-  void Finish(const BatchSummary& summary) override;
-  ReversalList* FinishOfferingUndo(const BatchSummary& summary) override;
+  // From the batch's thread, without waiting: the row or outcome is
+  // handed over at the next frame.
+  void Hand(Incoming incoming);
+  // Takes in what the batch has handed over: whole, or what a frame's
+  // share of time allows, the rest at the next frame.
+  void TakeIncoming(bool whole);
+
+  void NothingFound(const std::vector<std::string>& searched, Reply<bool> done);
+  void Choose(Reply<std::vector<std::size_t>> reply);
+  std::vector<std::string> TakeDropped();
+  void Finish(const BatchSummary& summary, Reply<bool> done);
+  void FinishOfferingUndo(const BatchSummary& summary, Reply<bool> undo);
 
   // The window turned to the rows of an undo; with choose, the user checks
   // them, else each that can be is taken back at once.
   void StartUndo(bool choose);
   void ShowReversal(std::size_t index, const ReversalProposal& reversal,
-                    ReversalProblem problem) override;
-  std::vector<std::size_t> ChooseReversals() override;
+                    ReversalProblem problem);
+  void ChooseReversals(Reply<std::vector<std::size_t>> reply);
   void ShowReversalOutcome(std::size_t index, const ReversalProposal& reversal,
-                           ReversalProblem problem) override;
-  void FinishUndo(const UndoSummary& summary) override;
+                           ReversalProblem problem);
+  void FinishUndo(const UndoSummary& summary, Reply<bool> done);
 
   void SetSearchCount(std::size_t folders, std::size_t video_files);
   // Makes the window where it is not made yet.
   void Build();
+  // Read by the batch: the user has closed the list.
   bool closed() const { return closed_; }
-  bool built() const { return window_ != nullptr; }
 
  private:
   static void Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list);
@@ -93,16 +137,18 @@ class GtkList : public BatchList, public ReversalList {
   void Toggle(GtkTreePath* path);
   void SelectAll();
   void UpdateCounts();
-  void WaitForAnswer();
-  // Lets the user check rows under heading; whether the primary button
-  // was pressed.
-  bool LetChoose(const std::string& heading);
+  // The user's next answer goes to then.
+  void WaitForAnswer(std::function<void(bool)> then);
+  // Lets the user check rows under heading; then learns whether the
+  // primary button was pressed.
+  void LetChoose(const std::string& heading, std::function<void(bool)> then);
   // The chosen rows are being worked on: nothing more to choose.
   void StartWork(const std::string& heading);
   void Answer(bool rename);
   void ShowAbout();
-  void Redraw(bool now);
+  void TakeAtNextFrame();
   void StoreRow(std::size_t index, const ListedFile& file);
+  void StoreOutcome(std::size_t index, const RenameOutcome& outcome);
   // Widens column, where text needs it, to take text whole past extra.
   void Fit(GtkTreeViewColumn* column, int* width, const std::string& text,
            bool bold, int extra);
@@ -114,6 +160,7 @@ class GtkList : public BatchList, public ReversalList {
   void SelectAllReversals();
   std::vector<std::size_t> CheckedReversals();
 
+  MainLoop& loop_;
   std::string about_;
   GtkWidget* window_ = nullptr;
   GtkWidget* primary_ = nullptr;
@@ -142,34 +189,143 @@ class GtkList : public BatchList, public ReversalList {
   std::size_t flagged_ = 0;
   std::size_t checkable_ = 0;
   Stage stage_ = Stage::kSearching;
-  bool closed_ = false;
-  bool answered_ = false;
-  bool rename_chosen_ = false;
+  std::atomic<bool> closed_{false};
+  std::function<void(bool)> answer_;  // the batch waits for it
   bool undo_chosen_ = false;
   bool undo_offered_ = false;
   bool select_all_asked_ = false;     // before there was anything to check
   std::vector<std::string> dropped_;  // for the batch to search and add
-  std::chrono::steady_clock::time_point next_draw_{};
+
+  // What the batch has handed over and the window not yet taken.
+  std::mutex incoming_mutex_;
+  std::vector<Incoming> incoming_;
+  bool incoming_posted_ = false;
+  guint next_frame_ = 0;  // the source that takes it at the next frame
+  std::chrono::steady_clock::time_point next_take_{};
+};
+
+// The list as the batch sees it, on its thread: each call handed to the
+// window on the main loop.
+class ListOnLoop : public BatchList, public ReversalList {
+ public:
+  ListOnLoop(MainLoop& loop, std::string about)
+      : loop_(loop), list_(new GtkList(loop, std::move(about))) {}
+  ~ListOnLoop() override {
+    loop_.Call([this] { delete list_; });
+  }
+  ListOnLoop(const ListOnLoop&) = delete;
+  ListOnLoop& operator=(const ListOnLoop&) = delete;
+
+  std::unique_ptr<SearchProgress> StartSearch() override;
+  void NothingFound(const std::vector<std::string>& searched) override {
+    Wait<bool>([&](GtkList& list, Reply<bool> done) {
+      list.NothingFound(searched, std::move(done));
+    });
+  }
+  bool Show(std::size_t index, const ListedFile& file) override {
+    list_->Hand(Incoming(index, file));
+    return !list_->closed();
+  }
+  std::vector<std::size_t> Choose() override {
+    return Wait<std::vector<std::size_t>>(
+        [](GtkList& list, Reply<std::vector<std::size_t>> reply) {
+          list.Choose(std::move(reply));
+        });
+  }
+  std::vector<std::string> TakeDropped() override {
+    std::vector<std::string> dropped;
+    Call([&](GtkList& list) { dropped = list.TakeDropped(); });
+    return dropped;
+  }
+  void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override {
+    list_->Hand(Incoming(index, outcome));
+  }
+  void Finish(const BatchSummary& summary) override {
+    Wait<bool>([&](GtkList& list, Reply<bool> done) {
+      list.Finish(summary, std::move(done));
+    });
+  }
+  ReversalList* FinishOfferingUndo(const BatchSummary& summary) override {
+    const bool undo = Wait<bool>([&](GtkList& list, Reply<bool> undo) {
+      list.FinishOfferingUndo(summary, std::move(undo));
+    });
+    return undo ? this : nullptr;
+  }
+
+  void StartUndo(bool choose) {
+    Call([&](GtkList& list) { list.StartUndo(choose); });
+  }
+  void ShowReversal(std::size_t index, const ReversalProposal& reversal,
+                    ReversalProblem problem) override {
+    Call([&](GtkList& list) { list.ShowReversal(index, reversal, problem); });
+  }
+  std::vector<std::size_t> ChooseReversals() override {
+    return Wait<std::vector<std::size_t>>(
+        [](GtkList& list, Reply<std::vector<std::size_t>> reply) {
+          list.ChooseReversals(std::move(reply));
+        });
+  }
+  void ShowReversalOutcome(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) override {
+    Call([&](GtkList& list) {
+      list.ShowReversalOutcome(index, reversal, problem);
+    });
+  }
+  void FinishUndo(const UndoSummary& summary) override {
+    Wait<bool>([&](GtkList& list, Reply<bool> done) {
+      list.FinishUndo(summary, std::move(done));
+    });
+  }
+
+  GtkList& list() const { return *list_; }
+  MainLoop& loop() const { return loop_; }
+
+ private:
+  // Every call takes in the rows handed over before it.
+  void Call(const std::function<void(GtkList&)>& work) {
+    loop_.Call([&] {
+      list_->TakeIncoming(true);
+      work(*list_);
+    });
+  }
+  template <typename T>
+  T Wait(const std::function<void(GtkList&, Reply<T>)>& work) {
+    return loop_.Await<T>([&](Reply<T> reply) {
+      list_->TakeIncoming(true);
+      work(*list_, std::move(reply));
+    });
+  }
+
+  MainLoop& loop_;
+  GtkList* const list_;  // the main loop's: made here, deleted there
 };
 
 class ListSearch : public SearchProgress {
  public:
-  explicit ListSearch(GtkList& list) : list_(list) {}
+  explicit ListSearch(ListOnLoop& list) : list_(list) {}
   bool FolderSearched(std::size_t video_files) override {
     ++folders_;
     video_files_ += video_files;
-    list_.SetSearchCount(folders_, video_files_);
-    return !list_.closed();
+    // The first report makes the window; later ones show at most one
+    // count a frame.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= next_count_) {
+      next_count_ = now + kFrame;
+      GtkList* const list = &list_.list();
+      list_.loop().Post([list, folders = folders_, files = video_files_] {
+        list->SetSearchCount(folders, files);
+      });
+    }
+    return !cancelled();
   }
   void Finish() override {}
-  bool cancelled() const override { return list_.closed(); }
-  // The list window is made at the first report.
-  bool FirstReportTakesLong() const override { return !list_.built(); }
+  bool cancelled() const override { return list_.list().closed(); }
 
  private:
-  GtkList& list_;
+  ListOnLoop& list_;
   std::size_t folders_ = 0;
   std::size_t video_files_ = 0;
+  std::chrono::steady_clock::time_point next_count_{};
 };
 
 // Beside a tag: the arrow and a few letters of the base name.
@@ -409,7 +565,6 @@ void GtkList::Build() {
   if (about_.empty()) gtk_widget_hide(about_button_);
   UpdateCounts();
   gtk_widget_grab_focus(tree_);
-  HandlePendingEvents();
 }
 
 // Escape and Ctrl+W close, as in a dialog and a document window.
@@ -485,35 +640,94 @@ void GtkList::UpdateActions() {
 }
 
 GtkList::~GtkList() {
+  if (next_frame_ != 0) g_source_remove(next_frame_);
   if (window_ == nullptr) return;
   gtk_widget_destroy(window_);
   g_object_unref(model_);
   if (undo_store_ != nullptr) g_object_unref(undo_store_);
-  HandlePendingEvents();
+  // Off the screen before the batch goes on.
   gdk_display_flush(gdk_display_get_default());
 }
 
-std::unique_ptr<SearchProgress> GtkList::StartSearch() {
+std::unique_ptr<SearchProgress> ListOnLoop::StartSearch() {
   return std::make_unique<ListSearch>(*this);
-}
-
-void GtkList::Redraw(bool now) {
-  const auto time = std::chrono::steady_clock::now();
-  if (!now && time < next_draw_) return;
-  next_draw_ = time + kRedraw;
-  HandlePendingEvents();
 }
 
 void GtkList::SetSearchCount(std::size_t folders, std::size_t video_files) {
   Build();
-  const auto time = std::chrono::steady_clock::now();
-  if (time < next_draw_) return;
+  if (stage_ != Stage::kSearching) return;
   gtk_label_set_text(GTK_LABEL(primary_),
                      SearchCountText(folders, video_files).c_str());
-  Redraw(true);
 }
 
-void GtkList::NothingFound(const std::vector<std::string>& searched) {
+void GtkList::Hand(Incoming incoming) {
+  {
+    std::lock_guard<std::mutex> lock(incoming_mutex_);
+    incoming_.push_back(std::move(incoming));
+    if (incoming_posted_) return;
+    incoming_posted_ = true;
+  }
+  // The first row is the first sign of the work: taken at once.
+  loop_.Post([this] { TakeAtNextFrame(); });
+}
+
+void GtkList::TakeAtNextFrame() {
+  if (next_frame_ != 0) return;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+      next_take_ - std::chrono::steady_clock::now());
+  if (wait.count() <= 0) return TakeIncoming(false);
+  next_frame_ = g_timeout_add(
+      static_cast<guint>(wait.count()),
+      [](gpointer data) -> gboolean {
+        auto* const list = static_cast<GtkList*>(data);
+        list->next_frame_ = 0;
+        list->TakeIncoming(false);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkList::TakeIncoming(bool whole) {
+  std::vector<Incoming> incoming;
+  {
+    std::lock_guard<std::mutex> lock(incoming_mutex_);
+    incoming.swap(incoming_);
+    incoming_posted_ = false;
+  }
+  if (incoming.empty()) return;
+  Build();
+  const auto start = std::chrono::steady_clock::now();
+  next_take_ = start + kFrame;
+  auto row = incoming.begin();
+  for (; row != incoming.end(); ++row) {
+    if (!whole && std::chrono::steady_clock::now() - start > kHandOverBudget) {
+      break;
+    }
+    if (row->outcome) {
+      StoreOutcome(row->index, *row->outcome);
+      continue;
+    }
+    if (stage_ == Stage::kSearching) {
+      stage_ = Stage::kListing;
+      gtk_label_set_text(GTK_LABEL(primary_),
+                         Translate("Reading the files..."));
+    }
+    StoreRow(row->index, row->Viewed());
+  }
+  UpdateCounts();
+  if (row == incoming.end()) return;
+  // The rest at the next frame, before what came since.
+  {
+    std::lock_guard<std::mutex> lock(incoming_mutex_);
+    incoming_.insert(incoming_.begin(), std::make_move_iterator(row),
+                     std::make_move_iterator(incoming.end()));
+    incoming_posted_ = true;
+  }
+  TakeAtNextFrame();
+}
+
+void GtkList::NothingFound(const std::vector<std::string>& searched,
+                           Reply<bool> done) {
   Build();
   gtk_label_set_text(GTK_LABEL(primary_),
                      FillIn(Translate("No video files were found in %s"),
@@ -533,20 +747,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched) {
   gtk_widget_grab_focus(close_);
   stage_ = Stage::kDone;
   UpdateActions();
-  WaitForAnswer();
-}
-
-bool GtkList::Show(std::size_t index, const ListedFile& file) {
-  Build();
-  if (stage_ == Stage::kSearching) {
-    stage_ = Stage::kListing;
-    gtk_label_set_text(GTK_LABEL(primary_), Translate("Reading the files..."));
-  }
-  StoreRow(index, file);
-  UpdateCounts();
-  // The first row is the first sign of the work: shown at once.
-  Redraw(rows_.size() == 1);
-  return !closed_;
+  WaitForAnswer([done = std::move(done)](bool) { done(true); });
 }
 
 void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
@@ -721,26 +922,28 @@ void GtkList::Answer(bool rename) {
     closed_ = true;
     return;
   }
-  rename_chosen_ = rename;
-  answered_ = true;
   if (!rename && stage_ == Stage::kChoosing) closed_ = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
+  if (!answer_) return;
+  const std::function<void(bool)> answer = std::move(answer_);
+  answer_ = nullptr;
+  answer(rename);
 }
 
-void GtkList::WaitForAnswer() {
-  answered_ = false;
-  while (!answered_) gtk_main();
+void GtkList::WaitForAnswer(std::function<void(bool)> then) {
+  answer_ = std::move(then);
 }
 
 void GtkList::ShowAbout() {
   GtkWidget* const box = NewMessageBox(BoxKind::kInformation, about_,
                                        Translate("Kadotag - About"));
   gtk_window_set_transient_for(GTK_WINDOW(box), GTK_WINDOW(window_));
-  gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(box), TRUE);
+  g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(box);
 }
 
-bool GtkList::LetChoose(const std::string& heading) {
+void GtkList::LetChoose(const std::string& heading,
+                        std::function<void(bool)> then) {
   stage_ = Stage::kChoosing;
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
   UpdateCounts();
@@ -749,9 +952,8 @@ bool GtkList::LetChoose(const std::string& heading) {
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(tree_), first, nullptr, FALSE);
   gtk_tree_path_free(first);
   // Files dropped meanwhile are searched first; the choice is asked again.
-  if (!dropped_.empty()) return false;
-  WaitForAnswer();
-  return rename_chosen_;
+  if (!dropped_.empty()) return then(false);
+  WaitForAnswer(std::move(then));
 }
 
 void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
@@ -770,10 +972,14 @@ void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
     }
   }
   g_strfreev(uris);
-  if (list->dropped_.empty() || list->stage_ != Stage::kChoosing) return;
-  list->rename_chosen_ = false;
-  list->answered_ = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
+  if (list->dropped_.empty() || list->stage_ != Stage::kChoosing ||
+      !list->answer_) {
+    return;
+  }
+  // The choice is asked again once they are listed.
+  const std::function<void(bool)> answer = std::move(list->answer_);
+  list->answer_ = nullptr;
+  answer(false);
 }
 
 std::vector<std::string> GtkList::TakeDropped() {
@@ -789,27 +995,28 @@ void GtkList::StartWork(const std::string& heading) {
   stage_ = Stage::kRenaming;
   UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), heading.c_str());
-  Redraw(true);
 }
 
-std::vector<std::size_t> GtkList::Choose() {
+void GtkList::Choose(Reply<std::vector<std::size_t>> reply) {
   Build();
-  std::vector<std::size_t> chosen;
-  if (!LetChoose(Translate("Check the files to rename"))) return chosen;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_.checked(i)) chosen.push_back(i);
-  }
-  StartWork(Translate("Renaming..."));
-  return chosen;
+  LetChoose(Translate("Check the files to rename"),
+            [this, reply = std::move(reply)](bool rename) {
+              std::vector<std::size_t> chosen;
+              if (rename) {
+                for (std::size_t i = 0; i < rows_.size(); ++i) {
+                  if (rows_.checked(i)) chosen.push_back(i);
+                }
+                StartWork(Translate("Renaming..."));
+              }
+              reply(std::move(chosen));
+            });
 }
 
-void GtkList::ShowOutcome(std::size_t index, const RenameOutcome& outcome) {
-  Build();
+void GtkList::StoreOutcome(std::size_t index, const RenameOutcome& outcome) {
   if (index >= rows_.size()) return;
   rows_.SetOutcome(index, outcome);
   FitRow(index);
   RowChanged(model_, index);
-  Redraw(false);
 }
 
 void GtkList::ShowDone(const std::string& summary) {
@@ -824,28 +1031,29 @@ void GtkList::ShowDone(const std::string& summary) {
   gtk_widget_grab_focus(close_);
 }
 
-void GtkList::Finish(const BatchSummary& summary) {
+void GtkList::Finish(const BatchSummary& summary, Reply<bool> done) {
   Build();
   // Cancel closes the window at once.
-  if (closed_) return;
+  if (closed_) return done(true);
   ShowDone(SummaryText(summary));
-  WaitForAnswer();
+  WaitForAnswer([done = std::move(done)](bool) { done(true); });
 }
 
-ReversalList* GtkList::FinishOfferingUndo(const BatchSummary& summary) {
+void GtkList::FinishOfferingUndo(const BatchSummary& summary,
+                                 Reply<bool> undo) {
   Build();
-  if (closed_) return nullptr;
+  if (closed_) return undo(false);
   ShowDone(SummaryText(summary));
   gtk_widget_show(undo_);
   undo_chosen_ = false;
   undo_offered_ = true;
   UpdateActions();
-  WaitForAnswer();
-  undo_offered_ = false;
-  gtk_widget_hide(undo_);
-  if (!undo_chosen_) return nullptr;
-  StartUndo(false);
-  return this;
+  WaitForAnswer([this, undo = std::move(undo)](bool) {
+    undo_offered_ = false;
+    gtk_widget_hide(undo_);
+    if (undo_chosen_) StartUndo(false);
+    undo(undo_chosen_);
+  });
 }
 
 std::string Shown(std::string_view bytes) {
@@ -887,7 +1095,6 @@ void GtkList::StartUndo(bool choose) {
     stage_ = Stage::kRenaming;
   }
   UpdateActions();
-  Redraw(true);
 }
 
 void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
@@ -919,7 +1126,6 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
   UpdateCounts();
-  Redraw(false);
 }
 
 bool GtkList::ToggleReversal(GtkTreePath* path) {
@@ -963,11 +1169,16 @@ std::vector<std::size_t> GtkList::CheckedReversals() {
   return chosen;
 }
 
-std::vector<std::size_t> GtkList::ChooseReversals() {
-  if (!LetChoose(Translate("Check the renames to take back"))) return {};
-  std::vector<std::size_t> chosen = CheckedReversals();
-  StartWork(Translate("Taking back..."));
-  return chosen;
+void GtkList::ChooseReversals(Reply<std::vector<std::size_t>> reply) {
+  LetChoose(Translate("Check the renames to take back"),
+            [this, reply = std::move(reply)](bool undo) {
+              std::vector<std::size_t> chosen;
+              if (undo) {
+                chosen = CheckedReversals();
+                StartWork(Translate("Taking back..."));
+              }
+              reply(std::move(chosen));
+            });
 }
 
 void GtkList::ShowReversalOutcome(std::size_t index,
@@ -988,14 +1199,13 @@ void GtkList::ShowReversalOutcome(std::size_t index,
                      problem == ReversalProblem::kNone ? "" : "dialog-warning",
                      kStatus, text.c_str(), -1);
   Fit(new_name_, &new_name_width_, text, false, kPadding);
-  Redraw(false);
 }
 
-void GtkList::FinishUndo(const UndoSummary& summary) {
+void GtkList::FinishUndo(const UndoSummary& summary, Reply<bool> done) {
   Build();
-  if (closed_) return;
+  if (closed_) return done(true);
   ShowDone(UndoSummaryText(summary));
-  WaitForAnswer();
+  WaitForAnswer([done = std::move(done)](bool) { done(true); });
 }
 
 }  // namespace
@@ -1003,12 +1213,12 @@ void GtkList::FinishUndo(const UndoSummary& summary) {
 std::unique_ptr<BatchList> GtkFrontEnd::StartList(BatchWay way,
                                                   const std::string& about) {
   if (way == BatchWay::kOneByOne) return nullptr;
-  return std::make_unique<GtkList>(about);
+  return std::make_unique<ListOnLoop>(loop_, about);
 }
 
 std::unique_ptr<ReversalList> GtkFrontEnd::StartReversalList(BatchWay way) {
   if (way == BatchWay::kOneByOne) return nullptr;
-  auto list = std::make_unique<GtkList>(std::string());
+  auto list = std::make_unique<ListOnLoop>(loop_, std::string());
   list->StartUndo(way != BatchWay::kYes);
   return list;
 }

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/main_loop.h"
 #include "platform/linux/journal_file.h"
 #include "platform/process.h"
 
@@ -7,10 +8,14 @@ int main(int argc, char** argv) {
   // Before any thread starts: the journal takes the signals that end the
   // program, to make what it recorded last.
   kadotag::platform::JournalFile journal;
-  kadotag::frontend::GtkFrontEnd front_end;
+  kadotag::frontend::MainLoop loop;
+  kadotag::frontend::GtkFrontEnd front_end(loop);
   try {
-    return kadotag::RunBatch(front_end, &journal,
-                             kadotag::platform::Arguments(argc, argv));
+    // The windows on this thread, the batch on its own.
+    return loop.Run([&] {
+      return kadotag::RunBatch(front_end, &journal,
+                               kadotag::platform::Arguments(argc, argv));
+    });
   } catch (...) {
     // Unwinding has released everything RunBatch held; the system's own
     // handling of an unhandled failure takes it from here.

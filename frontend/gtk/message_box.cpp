@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/outcome.h"
 #include "base/fill_in.h"
 #include "frontend/gtk/gtk_front_end.h"
-#include "frontend/gtk/pending_events.h"
 #include "frontend/gtk/program_icon.h"
 #include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
@@ -216,23 +217,17 @@ std::string WindowTitle(const std::string& caption) {
   return FillIn(Translate("%s — Kadotag"), {caption});
 }
 
-// The dialog, destroyed on the way out; the events that follow are handled
-// at once so the box is gone from the screen before the batch goes on.
-class Dialog {
- public:
-  explicit Dialog(GtkWidget* widget) : widget_(widget) {}
-  ~Dialog() {
-    gtk_widget_destroy(widget_);
-    HandlePendingEvents();
-    gdk_display_flush(gdk_display_get_default());
+Answer AnswerOf(int response) {
+  switch (response) {
+    case GTK_RESPONSE_YES:
+      return Answer::kYes;
+    case GTK_RESPONSE_NO:
+    case GTK_RESPONSE_OK:
+      return Answer::kNo;
+    default:  // Escape, the window closed, or Cancel
+      return Answer::kCancel;
   }
-  Dialog(const Dialog&) = delete;
-  Dialog& operator=(const Dialog&) = delete;
-  GtkWidget* get() const { return widget_; }
-
- private:
-  GtkWidget* widget_;
-};
+}
 
 }  // namespace
 
@@ -300,17 +295,26 @@ GtkWidget* NewMessageBox(BoxKind kind, const std::string& text,
 
 Answer GtkFrontEnd::ShowBox(BoxKind kind, const std::string& text,
                             const std::string& caption) {
-  StartToolkitOrExit();
-  const Dialog dialog(NewMessageBox(kind, text, caption));
-  switch (gtk_dialog_run(GTK_DIALOG(dialog.get()))) {
-    case GTK_RESPONSE_YES:
-      return Answer::kYes;
-    case GTK_RESPONSE_NO:
-    case GTK_RESPONSE_OK:
-      return Answer::kNo;
-    default:  // Escape, the window closed, or Cancel
-      return Answer::kCancel;
-  }
+  return loop_.Await<Answer>([&](std::function<void(Answer)> reply) {
+    StartToolkitOrExit();
+    GtkWidget* const box = NewMessageBox(kind, text, caption);
+    auto* const answer = new std::function<void(Answer)>(std::move(reply));
+    g_signal_connect_data(
+        box, "response",
+        G_CALLBACK(+[](GtkWidget* box, int response,
+                       std::function<void(Answer)>* answer) {
+          gtk_widget_destroy(box);
+          // Off the screen before the batch goes on.
+          gdk_display_flush(gdk_display_get_default());
+          (*answer)(AnswerOf(response));
+        }),
+        answer,
+        [](gpointer answer, GClosure*) {
+          delete static_cast<std::function<void(Answer)>*>(answer);
+        },
+        GConnectFlags{});
+    gtk_widget_show(box);
+  });
 }
 
 // A warning box of its own for each path, shown before the questions.

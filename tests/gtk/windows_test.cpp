@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/main_loop.h"
 #include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/text.h"
@@ -96,30 +97,40 @@ GtkWidget* ShownToplevel() {
   return shown;
 }
 
+// The walk on a thread of its own, as in the program, the window on the
+// main loop.
 TEST(SearchWindow, EscapeCancelsButNotAKeyTypedAsItCameUp) {
   ASSERT_TRUE(StartToolkit());
-  GtkFrontEnd front_end;
-  const std::unique_ptr<SearchProgress> search = front_end.StartSearch();
-  SearchProgress& progress = *search;
-  GtkWidget* window = nullptr;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (window == nullptr && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(progress.FolderSearched(1));
-    window = ShownToplevel();
-  }
-  ASSERT_NE(window, nullptr) << "the search window never came up";
+  MainLoop loop;
+  GtkFrontEnd front_end(loop);
+  loop.Run([&] {
+    const std::unique_ptr<SearchProgress> search = front_end.StartSearch();
+    SearchProgress& progress = *search;
+    GtkWidget* window = nullptr;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window == nullptr && std::chrono::steady_clock::now() < deadline) {
+      EXPECT_TRUE(progress.FolderSearched(1));
+      loop.Call([&] { window = ShownToplevel(); });
+    }
+    if (window == nullptr) {
+      ADD_FAILURE() << "the search window never came up";
+      return 0;
+    }
 
-  PressKey(window, GDK_KEY_Escape, 1000);
-  // Time for the window to act on it.
-  for (int i = 0; i < 6; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
-    progress.FolderSearched(0);
-  }
-  EXPECT_FALSE(progress.cancelled()) << "a key typed as the window came up";
-  PressKey(window, GDK_KEY_Escape, 1700);  // after a pause
-  EXPECT_TRUE(progress.cancelled());
-  EXPECT_FALSE(progress.FolderSearched(0));
+    loop.Call([&] { PressKey(window, GDK_KEY_Escape, 1000); });
+    // Time for the window to act on it.
+    for (int i = 0; i < 6; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(110));
+      progress.FolderSearched(0);
+    }
+    loop.Call([] {});
+    EXPECT_FALSE(progress.cancelled()) << "a key typed as the window came up";
+    loop.Call([&] { PressKey(window, GDK_KEY_Escape, 1700); });  // a pause
+    EXPECT_TRUE(progress.cancelled());
+    EXPECT_FALSE(progress.FolderSearched(0));
+    return 0;
+  });
 }
 
 }  // namespace
