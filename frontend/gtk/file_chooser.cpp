@@ -76,9 +76,42 @@ void Answered(GtkWidget* dialog, int response, Reply* reply) {
   std::optional<std::vector<std::string>> chosen =
       Chosen(GTK_FILE_CHOOSER(dialog), response);
   if (!chosen) return;
+  // The batch's next window comes after this handler, the box gone by then.
+  (*reply)(std::move(*chosen));
   gtk_widget_destroy(dialog);
   gdk_display_flush(gdk_display_get_default());
-  (*reply)(std::move(*chosen));
+}
+
+// Files and folders dropped onto the chooser are the choice, as a drop
+// onto the list adds to the batch.
+void Dropped(GtkWidget* dialog, GdkDragContext*, gint, gint,
+             GtkSelectionData* data, guint, guint, Reply* reply) {
+  gchar** const uris = gtk_selection_data_get_uris(data);
+  if (uris == nullptr) return;
+  std::vector<std::string> dropped;
+  for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    if (gchar* const path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      dropped.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  if (dropped.empty()) return;
+  (*reply)(std::move(dropped));
+  gtk_widget_destroy(dialog);
+  gdk_display_flush(gdk_display_get_default());
+}
+
+// The chooser's own parts take drops to browse to them or to bookmark them;
+// here a drop anywhere on it chooses.
+void TakeDropsOnParts(GtkWidget* widget) {
+  if (gtk_drag_dest_get_target_list(widget) != nullptr) {
+    gtk_drag_dest_unset(widget);
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer) { TakeDropsOnParts(child); }, nullptr);
 }
 
 GtkWidget* NewChooser() {
@@ -117,11 +150,18 @@ std::optional<std::vector<std::string>> GtkFrontEnd::ChoosePaths(BatchWay way) {
   return loop_.Await<std::vector<std::string>>([](Reply reply) {
     StartToolkitOrExit();
     GtkWidget* const dialog = NewChooser();
-    g_signal_connect_data(
-        dialog, "response", G_CALLBACK(Answered), new Reply(std::move(reply)),
-        [](gpointer reply, GClosure*) { delete static_cast<Reply*>(reply); },
-        GConnectFlags{});
+    // One reply for both ways of answering; the dialog owns it.
+    auto* const answer = new Reply(std::move(reply));
+    g_object_set_data_full(
+        G_OBJECT(dialog), "kadotag-reply", answer,
+        [](gpointer reply) { delete static_cast<Reply*>(reply); });
+    g_signal_connect(dialog, "response", G_CALLBACK(Answered), answer);
     gtk_widget_show(dialog);
+    TakeDropsOnParts(dialog);
+    gtk_drag_dest_set(dialog, GTK_DEST_DEFAULT_ALL, nullptr, 0,
+                      GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(dialog);
+    g_signal_connect(dialog, "drag-data-received", G_CALLBACK(Dropped), answer);
   });
 }
 

@@ -739,12 +739,19 @@ void GtkList::NothingFound(const std::vector<std::string>& searched,
   gtk_label_set_max_width_chars(GTK_LABEL(primary_), 60);
   gtk_window_set_default_size(GTK_WINDOW(window_), -1, -1);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  gtk_window_resize(GTK_WINDOW(window_), 1, 1);
   gtk_widget_hide(select_all_);
   gtk_widget_hide(cancel_);
   gtk_widget_hide(rename_);
   gtk_widget_show(close_);
   gtk_widget_grab_focus(close_);
+  // Shrunk to its text and centred again, where the list stood.
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(window_, nullptr, &size);
+  gtk_window_resize(GTK_WINDOW(window_), size.width, size.height);
+  const GdkRectangle area = WorkArea();
+  gtk_window_move(GTK_WINDOW(window_),
+                  area.x + std::max(0, (area.width - size.width) / 2),
+                  area.y + std::max(0, (area.height - size.height) / 2));
   stage_ = Stage::kDone;
   UpdateActions();
   WaitForAnswer([done = std::move(done)](bool) { done(true); });

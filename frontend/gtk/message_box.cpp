@@ -303,10 +303,11 @@ Answer GtkFrontEnd::ShowBox(BoxKind kind, const std::string& text,
         box, "response",
         G_CALLBACK(+[](GtkWidget* box, int response,
                        std::function<void(Answer)>* answer) {
-          gtk_widget_destroy(box);
-          // Off the screen before the batch goes on.
-          gdk_display_flush(gdk_display_get_default());
+          // The batch's next window comes after this handler, the box
+          // gone by then.
           (*answer)(AnswerOf(response));
+          gtk_widget_destroy(box);
+          gdk_display_flush(gdk_display_get_default());
         }),
         answer,
         [](gpointer answer, GClosure*) {

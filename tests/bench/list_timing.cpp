@@ -1,7 +1,9 @@
 // Preloaded into kadotag-gtk (LD_PRELOAD) to time its list window from
 // inside without code of its own there: when the first row reaches the
 // tree view and when a frame with it is first drawn, when the list is whole
-// (the program first waits in gtk_main for the user), and how long the main
+// (the program puts the cursor on the first row as it lets the user choose,
+// having taken in every row; older builds then waited in gtk_main, the
+// batch on the toolkit's thread), and how long the main
 // loop went unserved meanwhile: a high-priority 10 ms timeout notes each time
 // it runs; a gap between two runs is a frame the window could not draw.
 // KADOTAG_BENCH_T0: CLOCK_MONOTONIC ns at the program's start.
@@ -140,8 +142,12 @@ extern "C" void gdk_window_end_draw_frame(GdkWindow* window,
   if (t.first_row >= 0 && t.first_drawn < 0) t.first_drawn = NowMs();
 }
 
-extern "C" void gtk_main() {
-  static const auto real = Next<void (*)()>("gtk_main");
+extern "C" void gtk_tree_view_set_cursor(GtkTreeView* tree, GtkTreePath* path,
+                                         GtkTreeViewColumn* column,
+                                         gboolean edit) {
+  static const auto real =
+      Next<void (*)(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gboolean)>(
+          "gtk_tree_view_set_cursor");
   Timing& t = State();
   const char* const report = std::getenv("KADOTAG_BENCH_REPORT");
   if (!t.reported && report != nullptr) {
@@ -166,5 +172,5 @@ extern "C" void gtk_main() {
       std::fclose(out);
     }
   }
-  real();
+  real(tree, path, column, edit);
 }

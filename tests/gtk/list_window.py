@@ -395,9 +395,20 @@ def test_nothing_found(check):
     # A message, not a list without rows in a window sized for one.
     check(window.table is None or not window.table.get_state_set().contains(
         Atspi.StateType.SHOWING), "an empty list shown")
-    extents = window.accessible.get_extents(Atspi.CoordType.SCREEN)
-    check(extents.width < 700 and extents.height < 300,
-          f"a window {extents.width}x{extents.height} for one line")
+    # Sized to its text and centred again once shrunk, as a message box is.
+    screen = Gdk.Screen.get_default()
+
+    def small_and_centred(w):
+        e = w.accessible.get_extents(Atspi.CoordType.SCREEN)
+        return (e.width < 700 and e.height < 300
+                and abs(e.x + e.width // 2 - screen.get_width() // 2) < 40
+                and abs(e.y + e.height // 2 - screen.get_height() // 2) < 40)
+
+    try:
+        window.wait_for("a small window, centred", small_and_centred)
+    except TimeoutError:
+        e = window.accessible.get_extents(Atspi.CoordType.SCREEN)
+        check(False, f"a window {e.width}x{e.height} at {e.x},{e.y}")
     window.click("Close")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
@@ -471,6 +482,26 @@ def test_chooser_takes_files_and_folders_together(check):
     # Each folder once, as the head of its files.
     check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()]
           == [w + "/", "a.avi", w + "/more/", "c.avi"], f"rows {window.rows()}")
+    window.click("Cancel")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
+def test_a_drop_onto_the_chooser_is_the_choice(check):
+    w = folder_of("chooser-drop", {"a.avi": "xvid"})
+    more = folder_of("chooser-drop-more", {"b.avi": "xvid", "c.avi": "xvid"})
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk")], env=ENV, cwd=w)
+    chooser = find_window(run, Atspi.Role.FILE_CHOOSER)
+
+    class Target:
+        accessible = chooser
+
+    # Onto its list of files, which would otherwise browse to the drop.
+    drag_onto(Target, [more, os.path.join(w, "a.avi")])
+    window = Window(run, find_window(run))
+    window.wait_for("the list", listed)
+    check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()] ==
+          [w + "/", "a.avi", more + "/", "b.avi", "c.avi"],
+          f"rows {window.rows()}")
     window.click("Cancel")
     check(ended(run) == 0, f"exit status {run.exit_code}")
 

@@ -12,6 +12,7 @@
 #include "frontend/gtk/tabs_escaped.h"
 #include "frontend/gtk/toolkit.h"
 #include "platform/text.h"
+#include "rename/listed_file.h"
 
 namespace kadotag::frontend {
 namespace {
@@ -129,6 +130,49 @@ TEST(SearchWindow, EscapeCancelsButNotAKeyTypedAsItCameUp) {
     loop.Call([&] { PressKey(window, GDK_KEY_Escape, 1700); });  // a pause
     EXPECT_TRUE(progress.cancelled());
     EXPECT_FALSE(progress.FolderSearched(0));
+    return 0;
+  });
+}
+
+// The rows come from the batch's thread while the window is the main
+// loop's: closing the window reaches the batch, which stops listing.
+TEST(ListWindow, ClosingItWhileTheRowsComeStopsTheBatch) {
+  ASSERT_TRUE(StartToolkit());
+  MainLoop loop;
+  GtkFrontEnd front_end(loop);
+  loop.Run([&] {
+    const std::unique_ptr<BatchList> list =
+        front_end.StartList(BatchWay::kUsual, "about");
+    const std::unique_ptr<SearchProgress> search = list->StartSearch();
+    EXPECT_TRUE(search->FolderSearched(2));
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) names.push_back(std::to_string(i) + ".avi");
+    ListedFile file;
+    file.proposal.width = 64;
+    file.proposal.height = 48;
+    file.proposal.fourcc = "XVID";
+    file.proposal.codec_name = "XviD";
+    std::size_t shown = 0;
+    GtkWidget* window = nullptr;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Rows keep coming until the window is up and closed.
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string path = "/clips/" + names[shown % names.size()];
+      file.proposal.path = path;
+      file.proposal.new_name = "new " + names[shown % names.size()];
+      if (!list->Show(shown++, file)) break;
+      if (window == nullptr && shown % 100 == 0) {
+        loop.Call([&] {
+          window = ShownToplevel();
+          if (window != nullptr) gtk_window_close(GTK_WINDOW(window));
+        });
+      }
+    }
+    EXPECT_NE(window, nullptr) << "the list window never came up";
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the batch never learnt of the closed window";
+    EXPECT_TRUE(search->cancelled());
     return 0;
   });
 }
