@@ -499,8 +499,9 @@ def test_a_drop_onto_the_chooser_is_the_choice(check):
     drag_onto(Target, [more, os.path.join(w, "a.avi")])
     window = Window(run, find_window(run))
     window.wait_for("the list", listed)
+    # In the batch's order, as if named on the command line.
     check([r[-1] if r[0] == "folder" else r[2] for r in window.rows()] ==
-          [w + "/", "a.avi", more + "/", "b.avi", "c.avi"],
+          [more + "/", "b.avi", "c.avi", w + "/", "a.avi"],
           f"rows {window.rows()}")
     window.click("Cancel")
     check(ended(run) == 0, f"exit status {run.exit_code}")
