@@ -78,6 +78,10 @@ struct Incoming {
 template <typename T>
 using Reply = std::function<void(T)>;
 
+class CheckedRows;
+class RenameRows;
+class UndoRows;
+
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
 // The window, on the main loop's thread. The batch reaches it only through
@@ -121,7 +125,6 @@ class GtkList {
   bool closed() const { return closed_; }
 
  private:
-  static void Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list);
   static gboolean KeyPressed(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean SelectAllKey(GtkWidget*, GdkEventKey* event, GtkList* list);
   static gboolean Closing(GtkWidget*, GdkEvent*, GtkList* list);
@@ -147,18 +150,9 @@ class GtkList {
   void Answer(bool rename);
   void ShowAbout();
   void TakeAtNextFrame();
-  void StoreRow(std::size_t index, const ListedFile& file);
-  void StoreOutcome(std::size_t index, const RenameOutcome& outcome);
-  // Widens column, where text needs it, to take text whole past extra.
-  void Fit(GtkTreeViewColumn* column, int* width, const std::string& text,
-           bool bold, int extra);
-  void FitRow(std::size_t index);
-  void AddRow(std::size_t index);
+  // The rows shown in the window from now on.
+  void ShowRows(CheckedRows* rows);
   void ShowDone(const std::string& summary);
-  // The undo's rows, in a store of their own: an undo has few.
-  bool ToggleReversal(GtkTreePath* path);
-  void SelectAllReversals();
-  std::vector<std::size_t> CheckedReversals();
 
   MainLoop& loop_;
   std::string about_;
@@ -171,23 +165,13 @@ class GtkList {
   GtkWidget* cancel_ = nullptr;
   GtkWidget* rename_ = nullptr;
   GtkWidget* close_ = nullptr;
-  ListRows rows_{platform::SystemPathSyntax()};
-  GtkTreeModel* model_ = nullptr;
   GtkWidget* about_button_ = nullptr;
   GtkWidget* undo_ = nullptr;
   GSimpleActionGroup* actions_ = nullptr;  // owned by the window
-  GtkTreeViewColumn* name_ = nullptr;
-  GtkTreeViewColumn* new_name_ = nullptr;
-  // The widths the tags and details need, from the texts seen so far.
-  std::unordered_set<std::string> measured_;
-  int name_width_ = 0;
-  int indent_ = 0;  // of a file's row under its folder's head
-  int new_name_width_ = 0;
-  GtkListStore* undo_store_ = nullptr;  // the rows of an undo, once asked
-  std::vector<GtkTreeIter> undo_rows_;
-  std::size_t checked_ = 0;
-  std::size_t flagged_ = 0;
-  std::size_t checkable_ = 0;
+  // The batch's rows, then an undo's in their place.
+  std::unique_ptr<RenameRows> renames_;
+  std::unique_ptr<UndoRows> undos_;
+  CheckedRows* rows_ = nullptr;  // the one shown
   Stage stage_ = Stage::kSearching;
   std::atomic<bool> closed_{false};
   std::function<void(bool)> answer_;  // the batch waits for it
@@ -391,21 +375,22 @@ int TextWidth(GtkWidget* tree, const std::string& text, bool bold) {
 
 // The check box, dimmed where the row can't be renamed, and a warning's
 // icon beside it there.
-GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
+GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
+                                   int checked, int checkable, int icon_name) {
   constexpr int kIconSize = 16;
   GtkTreeViewColumn* const column =
       NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
   GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
   g_object_set(toggle, "yalign", 0.0, nullptr);
   Pack(column, toggle);
-  gtk_tree_view_column_set_attributes(column, toggle, "active", kChecked,
-                                      "activatable", kCheckable, "sensitive",
-                                      kCheckable, "visible", kFile, nullptr);
+  gtk_tree_view_column_set_attributes(column, toggle, "active", checked,
+                                      "activatable", checkable, "sensitive",
+                                      checkable, nullptr);
   GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
   g_object_set(icon, "yalign", 0.0, nullptr);
   gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
   Pack(column, icon);
-  gtk_tree_view_column_add_attribute(column, icon, "icon-name", kIcon);
+  gtk_tree_view_column_add_attribute(column, icon, "icon-name", icon_name);
   // The check box and the icon, or the title where that is wider.
   AppendFixed(
       tree, column,
@@ -415,50 +400,236 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title) {
   return toggle;
 }
 
-// The file's name above its facts; a folder's head in its place on the
-// head's row.
-GtkTreeViewColumn* AppendNameColumn(GtkTreeView* tree, bool facts) {
-  GtkTreeViewColumn* const column =
-      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  if (facts) {
-    // The end of a folder's path tells it from its neighbours.
-    GtkCellRenderer* const head =
-        TextCell(column, kHead, PANGO_ELLIPSIZE_START);
-    g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
-    gtk_tree_view_column_set_cell_data_func(
-        column, head,
-        [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
-           GtkTreeIter* iter, gpointer) {
-          gboolean file = FALSE;
-          gtk_tree_model_get(model, iter, kFile, &file, -1);
-          g_object_set(cell, "visible", !file, nullptr);
-        },
-        nullptr, nullptr);
-  }
-  gtk_tree_view_column_add_attribute(
-      column, TextCell(column, kName, PANGO_ELLIPSIZE_MIDDLE), "visible",
-      kFile);
-  if (facts) TextCell(column, kFacts, PANGO_ELLIPSIZE_NONE);
-  // Widened by Fit as the rows' facts come, and by the window's spare room.
-  AppendFixed(tree, column, 120, true);
-  gtk_tree_view_set_expander_column(tree, column);
-  return column;
+// "→ name" above the reason it can't be, or what became of it; the name's
+// cell, for its parts to be set.
+GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                     int status, GtkTreeViewColumn** column) {
+  *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
+  GtkCellRenderer* const name = NewNameCell();
+  Pack(*column, name);
+  TextCell(*column, status, PANGO_ELLIPSIZE_NONE);
+  // Widened as the rows' tags and reasons come, and by spare room.
+  AppendFixed(tree, *column, 160, true);
+  return name;
 }
 
-// "→ new name" above the reason it can't be, or what became of it.
-GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
-                                       int base, int tag, int extension) {
-  GtkTreeViewColumn* const column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
-  GtkCellRenderer* const name = NewNameCell();
-  Pack(column, name);
-  gtk_tree_view_column_add_attribute(column, name, "base", base);
-  if (tag >= 0) {
-    gtk_tree_view_column_add_attribute(column, name, "tag", tag);
-    gtk_tree_view_column_add_attribute(column, name, "extension", extension);
+// A column of a fixed width, widened to the texts it must show whole.
+class FittedColumn {
+ public:
+  FittedColumn(GtkTreeView* tree, GtkTreeViewColumn* column, int extra)
+      : tree_(GTK_WIDGET(tree)), column_(column), extra_(extra) {}
+
+  // Widens the column, where text needs it, to take text whole past
+  // beside and the column's own room.
+  void Fit(const std::string& text, bool bold, int beside) {
+    // Few texts differ (tags by codec and frame size, reasons by kind),
+    // so each is measured once.
+    if (text.empty() || !measured_.insert(text).second) return;
+    const int needed = TextWidth(tree_, text, bold) + beside + extra_;
+    if (needed <= width_) return;
+    width_ = needed;
+    gtk_tree_view_column_set_fixed_width(column_, needed);
   }
-  TextCell(column, kStatus, PANGO_ELLIPSIZE_NONE);
-  // Widened by Fit as the rows' tags and reasons come, and by spare room.
-  return AppendFixed(tree, column, 160, true);
+
+ private:
+  GtkWidget* tree_;
+  GtkTreeViewColumn* column_;
+  int extra_;
+  int width_ = 0;
+  std::unordered_set<std::string> measured_;
+};
+
+void RemoveColumns(GtkTreeView* tree) {
+  while (GtkTreeViewColumn* const column = gtk_tree_view_get_column(tree, 0)) {
+    gtk_tree_view_remove_column(tree, column);
+  }
+}
+
+void SetLabel(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_BUTTON(widget)) {
+    if (text == gtk_button_get_label(GTK_BUTTON(widget))) return;
+    gtk_button_set_label(GTK_BUTTON(widget), text.c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(widget), TRUE);
+  } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
+    gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+  }
+}
+
+std::string Shown(std::string_view bytes) {
+  return platform::ForDisplay(bytes);
+}
+
+// The rows a window lets the user check, with their own model, columns and
+// texts: the batch's files, or the renames of an undo.
+class CheckedRows {
+ public:
+  virtual ~CheckedRows() = default;
+  CheckedRows() = default;
+  CheckedRows(const CheckedRows&) = delete;
+  CheckedRows& operator=(const CheckedRows&) = delete;
+
+  // Whether the row at path could be checked or unchecked, and was.
+  virtual bool Toggle(GtkTreePath* path) = 0;
+  virtual void SelectAll() = 0;
+  virtual std::vector<std::size_t> Checked() = 0;
+  // The primary button, for the rows checked; the line above the list, for
+  // those that can't be.
+  virtual std::string ActionLabel() const = 0;
+  virtual std::string FlaggedLine() const = 0;
+
+  std::size_t checked() const { return checked_; }
+  std::size_t checkable() const { return checkable_; }
+  GtkCellRenderer* check_box() const { return check_box_; }
+
+ protected:
+  std::size_t checked_ = 0;
+  std::size_t flagged_ = 0;
+  std::size_t checkable_ = 0;
+  GtkCellRenderer* check_box_ = nullptr;
+};
+
+// The batch's files: each file's name above its facts, grouped under its
+// folder's head, and its new name above why it can't be, or its outcome.
+class RenameRows : public CheckedRows {
+ public:
+  explicit RenameRows(GtkTreeView* tree);
+  ~RenameRows() override { g_object_unref(model_); }
+
+  void Store(std::size_t index, const ListedFile& file);
+  void StoreOutcome(std::size_t index, const RenameOutcome& outcome);
+  bool Toggle(GtkTreePath* path) override;
+  void SelectAll() override;
+  std::vector<std::size_t> Checked() override;
+  std::string ActionLabel() const override {
+    return checked_ == 1 ? std::string(Translate("_Rename 1 File"))
+                         : FillIn(Translate("_Rename %s Files"),
+                                  {std::to_string(checked_)});
+  }
+  std::string FlaggedLine() const override {
+    if (flagged_ == 0) return {};
+    return FillIn(Translate("Files that can't be renamed: %s"),
+                  {std::to_string(flagged_)});
+  }
+
+ private:
+  void FitRow(std::size_t index);
+  void AddRow(std::size_t index);
+
+  GtkTreeView* tree_;
+  ListRows rows_{platform::SystemPathSyntax()};
+  GtkTreeModel* model_;
+  std::optional<FittedColumn> name_;
+  std::optional<FittedColumn> new_name_;
+};
+
+RenameRows::RenameRows(GtkTreeView* tree)
+    : tree_(tree), model_(NewRowModel(rows_)) {
+  RemoveColumns(tree);
+  gtk_tree_view_set_model(tree, model_);
+  check_box_ =
+      AppendCheckColumn(tree, Translate("Rename"), kChecked, kCheckable, kIcon);
+  // Neither a check box nor an icon on a folder's head.
+  gtk_tree_view_column_add_attribute(gtk_tree_view_get_column(tree, 0),
+                                     check_box_, "visible", kFile);
+
+  GtkTreeViewColumn* const name =
+      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
+  // The end of a folder's path tells it from its neighbours.
+  GtkCellRenderer* const head = TextCell(name, kHead, PANGO_ELLIPSIZE_START);
+  g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
+  gtk_tree_view_column_set_cell_data_func(
+      name, head,
+      [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+         GtkTreeIter* iter, gpointer) {
+        gboolean file = FALSE;
+        gtk_tree_model_get(model, iter, kFile, &file, -1);
+        g_object_set(cell, "visible", !file, nullptr);
+      },
+      nullptr, nullptr);
+  gtk_tree_view_column_add_attribute(
+      name, TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE), "visible", kFile);
+  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE);
+  // Widened as the rows' facts come, and by the window's spare room.
+  AppendFixed(tree, name, 120, true);
+  gtk_tree_view_set_expander_column(tree, name);
+  int expander = 0;
+  gtk_widget_style_get(GTK_WIDGET(tree), "expander-size", &expander, nullptr);
+  // A file's row sits under its folder's head.
+  name_.emplace(tree, name, kPadding + 2 * expander);
+
+  GtkTreeViewColumn* new_name = nullptr;
+  GtkCellRenderer* const cell =
+      AppendNewNameColumn(tree, Translate("New name"), kStatus, &new_name);
+  gtk_tree_view_column_add_attribute(new_name, cell, "base", kNewBase);
+  gtk_tree_view_column_add_attribute(new_name, cell, "tag", kNewTag);
+  gtk_tree_view_column_add_attribute(new_name, cell, "extension",
+                                     kNewExtension);
+  new_name_.emplace(tree, new_name, 0);
+  gtk_tree_view_set_tooltip_column(tree, kTooltip);
+}
+
+// The undo's rows, in a store of their own: an undo has few.
+enum UndoColumn {
+  kUndoChecked,    // boolean
+  kUndoCheckable,  // boolean
+  kUndoIcon,       // a warning's icon name where it can't be taken back
+  kUndoName,       // the file's name now
+  kUndoOldName,    // the name it goes back to
+  kUndoStatus,     // why it can't be taken back, or what became of it
+  kUndoTooltip,    // markup: its path, old name and status
+  kUndoColumns
+};
+
+// The renames of an undo: each file by its name now, and the name it goes
+// back to above why it can't, or what became of it.
+class UndoRows : public CheckedRows {
+ public:
+  explicit UndoRows(GtkTreeView* tree);
+  ~UndoRows() override { g_object_unref(store_); }
+
+  void Show(std::size_t index, const ReversalProposal& reversal,
+            ReversalProblem problem);
+  void ShowOutcome(std::size_t index, const ReversalProposal& reversal,
+                   ReversalProblem problem);
+  bool Toggle(GtkTreePath* path) override;
+  void SelectAll() override;
+  std::vector<std::size_t> Checked() override;
+  std::string ActionLabel() const override {
+    return checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
+                         : FillIn(Translate("_Undo %s Renames"),
+                                  {std::to_string(checked_)});
+  }
+  std::string FlaggedLine() const override {
+    if (flagged_ == 0) return {};
+    return FillIn(Translate("Renames that can't be taken back: %s"),
+                  {std::to_string(flagged_)});
+  }
+
+ private:
+  GtkListStore* store_;
+  std::vector<GtkTreeIter> rows_;
+  std::optional<FittedColumn> old_name_;
+};
+
+UndoRows::UndoRows(GtkTreeView* tree) {
+  GType types[kUndoColumns];
+  std::fill(std::begin(types), std::end(types), G_TYPE_STRING);
+  types[kUndoChecked] = types[kUndoCheckable] = G_TYPE_BOOLEAN;
+  store_ = gtk_list_store_newv(kUndoColumns, types);
+  RemoveColumns(tree);
+  gtk_tree_view_set_model(tree, GTK_TREE_MODEL(store_));
+  check_box_ = AppendCheckColumn(tree, Translate("Undo"), kUndoChecked,
+                                 kUndoCheckable, kUndoIcon);
+  GtkTreeViewColumn* const name =
+      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
+  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE);
+  AppendFixed(tree, name, 120, true);
+  GtkTreeViewColumn* old_name = nullptr;
+  GtkCellRenderer* const cell =
+      AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, &old_name);
+  gtk_tree_view_column_add_attribute(old_name, cell, "base", kUndoOldName);
+  old_name_.emplace(tree, old_name, 0);
+  gtk_tree_view_set_tooltip_column(tree, kUndoTooltip);
 }
 
 // The monitor's work area that the window will appear in.
@@ -529,20 +700,10 @@ void GtkList::Build() {
     gtk_button_set_label(GTK_BUTTON(button), label);
   }
 
-  model_ = NewRowModel(rows_);
-  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
-  gtk_tree_view_set_model(tree, model_);
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
-  g_signal_connect(AppendCheckColumn(tree, Translate("Rename")), "toggled",
-                   G_CALLBACK(Toggled), this);
-  name_ = AppendNameColumn(tree, true);
-  int expander = 0;
-  gtk_widget_style_get(tree_, "expander-size", &expander, nullptr);
-  indent_ = 2 * expander;
-  new_name_ = AppendNewNameColumn(tree, Translate("New name"), kNewBase,
-                                  kNewTag, kNewExtension);
-  gtk_tree_view_set_tooltip_column(tree, kTooltip);
+  renames_ = std::make_unique<RenameRows>(GTK_TREE_VIEW(tree_));
+  ShowRows(renames_.get());
 
   AddActions();
   // Ctrl+A answers nothing, so the guard against keys typed for another
@@ -632,8 +793,8 @@ void GtkList::UpdateActions() {
   const auto enable = [this](const char* name, bool enabled) {
     g_simple_action_set_enabled(G_SIMPLE_ACTION(Action(name)), enabled);
   };
-  enable("select-all", stage_ == Stage::kChoosing && checkable_ > 0);
-  enable("rename", stage_ == Stage::kChoosing && checked_ > 0);
+  enable("select-all", stage_ == Stage::kChoosing && rows_->checkable() > 0);
+  enable("rename", stage_ == Stage::kChoosing && rows_->checked() > 0);
   enable("undo", undo_offered_);
   enable("close", stage_ != Stage::kRenaming);
   enable("about", !about_.empty());
@@ -643,8 +804,6 @@ GtkList::~GtkList() {
   if (next_frame_ != 0) g_source_remove(next_frame_);
   if (window_ == nullptr) return;
   gtk_widget_destroy(window_);
-  g_object_unref(model_);
-  if (undo_store_ != nullptr) g_object_unref(undo_store_);
   // Off the screen before the batch goes on.
   gdk_display_flush(gdk_display_get_default());
 }
@@ -704,7 +863,7 @@ void GtkList::TakeIncoming(bool whole) {
       break;
     }
     if (row->outcome) {
-      StoreOutcome(row->index, *row->outcome);
+      renames_->StoreOutcome(row->index, *row->outcome);
       continue;
     }
     if (stage_ == Stage::kSearching) {
@@ -712,7 +871,7 @@ void GtkList::TakeIncoming(bool whole) {
       gtk_label_set_text(GTK_LABEL(primary_),
                          Translate("Reading the files..."));
     }
-    StoreRow(row->index, row->Viewed());
+    renames_->Store(row->index, row->Viewed());
   }
   UpdateCounts();
   if (row == incoming.end()) return;
@@ -757,7 +916,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched,
   WaitForAnswer([done = std::move(done)](bool) { done(true); });
 }
 
-void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
+void RenameRows::Store(std::size_t index, const ListedFile& file) {
   const bool checkable = file.problem == RowProblem::kNone;
   // A row shown again has been barred by a later one: its counts go.
   if (index < rows_.size()) {
@@ -777,101 +936,49 @@ void GtkList::StoreRow(std::size_t index, const ListedFile& file) {
   ++(checkable ? checkable_ : flagged_);
 }
 
-void GtkList::AddRow(std::size_t index) {
-  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
+void RenameRows::StoreOutcome(std::size_t index, const RenameOutcome& outcome) {
+  if (index >= rows_.size()) return;
+  rows_.SetOutcome(index, outcome);
+  FitRow(index);
+  RowChanged(model_, index);
+}
+
+void RenameRows::AddRow(std::size_t index) {
   // A batch of one folder needs no heads; the second folder brings them.
   if (rows_.folder(index) > 0 && !Grouped(model_)) {
-    gtk_tree_view_set_model(tree, nullptr);
+    gtk_tree_view_set_model(tree_, nullptr);
     GroupByFolder(model_);
-    gtk_tree_view_set_model(tree, model_);
-    gtk_tree_view_expand_all(tree);
+    gtk_tree_view_set_model(tree_, model_);
+    gtk_tree_view_expand_all(tree_);
   }
   if (const auto head = RowAdded(model_, index)) {
     GtkTreePath* const path =
         gtk_tree_path_new_from_indices(static_cast<gint>(*head), -1);
-    gtk_tree_view_expand_row(tree, path, FALSE);
+    gtk_tree_view_expand_row(tree_, path, FALSE);
     gtk_tree_path_free(path);
   }
 }
 
-void GtkList::Fit(GtkTreeViewColumn* column, int* width,
-                  const std::string& text, bool bold, int extra) {
-  // Few texts differ (tags by codec and frame size, reasons by kind), so
-  // each is measured once.
-  if (text.empty() || !measured_.insert(text).second) return;
-  const int needed = TextWidth(tree_, text, bold) + extra;
-  if (needed <= *width) return;
-  *width = needed;
-  gtk_tree_view_column_set_fixed_width(column, needed);
+void RenameRows::FitRow(std::size_t index) {
+  new_name_->Fit(rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension),
+                 true, kBeside);
+  new_name_->Fit(rows_.Text(index, kStatus), false, kPadding);
+  name_->Fit(rows_.Text(index, kFacts), false, 0);
 }
 
-void GtkList::FitRow(std::size_t index) {
-  Fit(new_name_, &new_name_width_,
-      rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension), true,
-      kBeside);
-  Fit(new_name_, &new_name_width_, rows_.Text(index, kStatus), false, kPadding);
-  Fit(name_, &name_width_, rows_.Text(index, kFacts), false,
-      kPadding + indent_);
-}
-
-void SetLabel(GtkWidget* widget, const std::string& text) {
-  if (GTK_IS_BUTTON(widget)) {
-    if (text == gtk_button_get_label(GTK_BUTTON(widget))) return;
-    gtk_button_set_label(GTK_BUTTON(widget), text.c_str());
-    gtk_button_set_use_underline(GTK_BUTTON(widget), TRUE);
-  } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
-    gtk_label_set_text(GTK_LABEL(widget), text.c_str());
-  }
-}
-
-void GtkList::UpdateCounts() {
-  const bool undoing = undo_store_ != nullptr;
-  const std::string count = std::to_string(checked_);
-  std::string label;
-  if (undoing) {
-    label = checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
-                          : FillIn(Translate("_Undo %s Renames"), {count});
-  } else {
-    label = checked_ == 1 ? std::string(Translate("_Rename 1 File"))
-                          : FillIn(Translate("_Rename %s Files"), {count});
-  }
-  // Set only when they change: each setting lays the window out anew,
-  // which a list of many thousand rows can't pay per row.
-  SetLabel(GTK_WIDGET(rename_), label);
-  UpdateActions();
-  if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
-  std::string secondary;
-  if (flagged_ > 0) {
-    secondary =
-        FillIn(undoing ? Translate("Renames that can't be taken back: %s")
-                       : Translate("Files that can't be renamed: %s"),
-               {std::to_string(flagged_)});
-  }
-  SetLabel(secondary_, secondary);
-}
-
-void GtkList::Toggle(GtkTreePath* path) {
-  if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
-  if (ToggleReversal(path)) return;
+bool RenameRows::Toggle(GtkTreePath* path) {
   std::size_t index = 0;
-  if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) return;
+  if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) {
+    return false;
+  }
   const bool checked = rows_.checked(index);
   rows_.SetChecked(index, !checked);
   RowChanged(model_, index);
   checked ? --checked_ : ++checked_;
-  UpdateCounts();
+  return true;
 }
 
-void GtkList::Toggled(GtkCellRendererToggle*, gchar* path, GtkList* list) {
-  GtkTreePath* const tree_path = gtk_tree_path_new_from_string(path);
-  if (tree_path != nullptr) {
-    list->Toggle(tree_path);
-    gtk_tree_path_free(tree_path);
-  }
-}
-
-void GtkList::SelectAll() {
-  if (undo_store_ != nullptr) return SelectAllReversals();
+void RenameRows::SelectAll() {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_.checkable(i) && !rows_.checked(i)) {
       rows_.SetChecked(i, true);
@@ -879,6 +986,44 @@ void GtkList::SelectAll() {
       ++checked_;
     }
   }
+}
+
+std::vector<std::size_t> RenameRows::Checked() {
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_.checked(i)) chosen.push_back(i);
+  }
+  return chosen;
+}
+
+void GtkList::ShowRows(CheckedRows* rows) {
+  rows_ = rows;
+  g_signal_connect_swapped(
+      rows->check_box(), "toggled", G_CALLBACK(+[](GtkList* list, gchar* path) {
+        GtkTreePath* const tree_path = gtk_tree_path_new_from_string(path);
+        if (tree_path == nullptr) return;
+        list->Toggle(tree_path);
+        gtk_tree_path_free(tree_path);
+      }),
+      this);
+}
+
+void GtkList::UpdateCounts() {
+  // Set only when they change: each setting lays the window out anew,
+  // which a list of many thousand rows can't pay per row.
+  SetLabel(GTK_WIDGET(rename_), rows_->ActionLabel());
+  UpdateActions();
+  if (stage_ == Stage::kRenaming || stage_ == Stage::kDone) return;
+  SetLabel(secondary_, rows_->FlaggedLine());
+}
+
+void GtkList::Toggle(GtkTreePath* path) {
+  if (stage_ != Stage::kChoosing && stage_ != Stage::kListing) return;
+  if (rows_->Toggle(path)) UpdateCounts();
+}
+
+void GtkList::SelectAll() {
+  rows_->SelectAll();
   UpdateCounts();
 }
 
@@ -965,9 +1110,8 @@ void GtkList::LetChoose(const std::string& heading,
 
 void GtkList::Dropped(GtkWidget*, GdkDragContext*, gint, gint,
                       GtkSelectionData* data, guint, guint, GtkList* list) {
-  // Nothing joins a batch being renamed, done, or taken back.
-  if (list->undo_store_ != nullptr || list->stage_ == Stage::kRenaming ||
-      list->stage_ == Stage::kDone) {
+  // Nothing joins a batch being renamed or done.
+  if (list->stage_ == Stage::kRenaming || list->stage_ == Stage::kDone) {
     return;
   }
   gchar** const uris = gtk_selection_data_get_uris(data);
@@ -1010,20 +1154,11 @@ void GtkList::Choose(Reply<std::vector<std::size_t>> reply) {
             [this, reply = std::move(reply)](bool rename) {
               std::vector<std::size_t> chosen;
               if (rename) {
-                for (std::size_t i = 0; i < rows_.size(); ++i) {
-                  if (rows_.checked(i)) chosen.push_back(i);
-                }
+                chosen = rows_->Checked();
                 StartWork(Translate("Renaming..."));
               }
               reply(std::move(chosen));
             });
-}
-
-void GtkList::StoreOutcome(std::size_t index, const RenameOutcome& outcome) {
-  if (index >= rows_.size()) return;
-  rows_.SetOutcome(index, outcome);
-  FitRow(index);
-  RowChanged(model_, index);
 }
 
 void GtkList::ShowDone(const std::string& summary) {
@@ -1063,33 +1198,15 @@ void GtkList::FinishOfferingUndo(const BatchSummary& summary,
   });
 }
 
-std::string Shown(std::string_view bytes) {
-  return platform::ForDisplay(bytes);
-}
-
 // The undo's rows take the place of the batch's: each rename's file by its
 // new name, and the name it goes back to or why it can't.
 void GtkList::StartUndo(bool choose) {
   Build();
-  GType types[kListColumns];
-  std::fill(std::begin(types), std::end(types), G_TYPE_STRING);
-  types[kChecked] = types[kCheckable] = types[kFile] = G_TYPE_BOOLEAN;
-  undo_store_ = gtk_list_store_newv(kListColumns, types);
-  GtkTreeView* const tree = GTK_TREE_VIEW(tree_);
-  gtk_tree_view_set_model(tree, GTK_TREE_MODEL(undo_store_));
-  checked_ = flagged_ = checkable_ = 0;
-  // Columns of its own: a file's name now, the name it goes back to, and
-  // why it can't.
-  while (GtkTreeViewColumn* const column = gtk_tree_view_get_column(tree, 0)) {
-    gtk_tree_view_remove_column(tree, column);
-  }
-  measured_.clear();
-  name_width_ = new_name_width_ = 0;
-  g_signal_connect(AppendCheckColumn(tree, Translate("Undo")), "toggled",
-                   G_CALLBACK(Toggled), this);
-  name_ = AppendNameColumn(tree, false);
-  new_name_ =
-      AppendNewNameColumn(tree, Translate("Old name"), kNewBase, -1, -1);
+  undos_ = std::make_unique<UndoRows>(GTK_TREE_VIEW(tree_));
+  ShowRows(undos_.get());
+  // The batch's rows are gone from the view; nothing joins an undo.
+  renames_.reset();
+  gtk_drag_dest_unset(window_);
   gtk_label_set_text(GTK_LABEL(secondary_), "");
   if (choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
@@ -1106,9 +1223,15 @@ void GtkList::StartUndo(bool choose) {
 
 void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
                            ReversalProblem problem) {
-  if (index >= undo_rows_.size()) {
-    undo_rows_.resize(index + 1);
-    gtk_list_store_append(undo_store_, &undo_rows_[index]);
+  undos_->Show(index, reversal, problem);
+  UpdateCounts();
+}
+
+void UndoRows::Show(std::size_t index, const ReversalProposal& reversal,
+                    ReversalProblem problem) {
+  if (index >= rows_.size()) {
+    rows_.resize(index + 1);
+    gtk_list_store_append(store_, &rows_[index]);
   }
   const bool can = problem == ReversalProblem::kNone;
   const std::string path =
@@ -1123,53 +1246,49 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
   gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
   // Undo is what was asked: each rename that can be taken back starts
   // checked.
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kFile, TRUE, kChecked,
-                     can, kCheckable, can, kIcon, can ? "" : "dialog-warning",
-                     kName, Shown(reversal.new_name).c_str(), kFolder,
-                     Shown(reversal.folder).c_str(), kNewBase, old_name.c_str(),
-                     kStatus, status.c_str(), kTooltip, tip, -1);
+  gtk_list_store_set(store_, &rows_[index], kUndoChecked, can, kUndoCheckable,
+                     can, kUndoIcon, can ? "" : "dialog-warning", kUndoName,
+                     Shown(reversal.new_name).c_str(), kUndoOldName,
+                     old_name.c_str(), kUndoStatus, status.c_str(),
+                     kUndoTooltip, tip, -1);
   g_free(tip);
-  Fit(new_name_, &new_name_width_, status, false, kPadding);
+  old_name_->Fit(status, false, kPadding);
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
-  UpdateCounts();
 }
 
-bool GtkList::ToggleReversal(GtkTreePath* path) {
-  if (undo_store_ == nullptr) return false;
+bool UndoRows::Toggle(GtkTreePath* path) {
   GtkTreeIter iter;
-  GtkTreeModel* const model = GTK_TREE_MODEL(undo_store_);
+  GtkTreeModel* const model = GTK_TREE_MODEL(store_);
   gboolean checkable = FALSE;
   gboolean checked = FALSE;
-  if (!gtk_tree_model_get_iter(model, &iter, path)) return true;
-  gtk_tree_model_get(model, &iter, kCheckable, &checkable, kChecked, &checked,
-                     -1);
-  if (!checkable) return true;
-  gtk_list_store_set(undo_store_, &iter, kChecked, !checked, -1);
+  if (!gtk_tree_model_get_iter(model, &iter, path)) return false;
+  gtk_tree_model_get(model, &iter, kUndoCheckable, &checkable, kUndoChecked,
+                     &checked, -1);
+  if (!checkable) return false;
+  gtk_list_store_set(store_, &iter, kUndoChecked, !checked, -1);
   checked ? --checked_ : ++checked_;
-  UpdateCounts();
   return true;
 }
 
-void GtkList::SelectAllReversals() {
-  for (GtkTreeIter& iter : undo_rows_) {
+void UndoRows::SelectAll() {
+  for (GtkTreeIter& iter : rows_) {
     gboolean checkable = FALSE;
     gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &iter, kCheckable,
-                       &checkable, kChecked, &checked, -1);
+    gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter, kUndoCheckable,
+                       &checkable, kUndoChecked, &checked, -1);
     if (checkable && !checked) {
-      gtk_list_store_set(undo_store_, &iter, kChecked, TRUE, -1);
+      gtk_list_store_set(store_, &iter, kUndoChecked, TRUE, -1);
       ++checked_;
     }
   }
-  UpdateCounts();
 }
 
-std::vector<std::size_t> GtkList::CheckedReversals() {
+std::vector<std::size_t> UndoRows::Checked() {
   std::vector<std::size_t> chosen;
-  for (std::size_t i = 0; i < undo_rows_.size(); ++i) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
     gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(undo_store_), &undo_rows_[i], kChecked,
+    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kUndoChecked,
                        &checked, -1);
     if (checked) chosen.push_back(i);
   }
@@ -1181,7 +1300,7 @@ void GtkList::ChooseReversals(Reply<std::vector<std::size_t>> reply) {
             [this, reply = std::move(reply)](bool undo) {
               std::vector<std::size_t> chosen;
               if (undo) {
-                chosen = CheckedReversals();
+                chosen = rows_->Checked();
                 StartWork(Translate("Taking back..."));
               }
               reply(std::move(chosen));
@@ -1191,7 +1310,12 @@ void GtkList::ChooseReversals(Reply<std::vector<std::size_t>> reply) {
 void GtkList::ShowReversalOutcome(std::size_t index,
                                   const ReversalProposal& reversal,
                                   ReversalProblem problem) {
-  if (index >= undo_rows_.size()) return;
+  undos_->ShowOutcome(index, reversal, problem);
+}
+
+void UndoRows::ShowOutcome(std::size_t index, const ReversalProposal& reversal,
+                           ReversalProblem problem) {
+  if (index >= rows_.size()) return;
   std::string text;
   if (problem == ReversalProblem::kNone) {
     text = Translate("Taken back");
@@ -1202,10 +1326,10 @@ void GtkList::ShowReversalOutcome(std::size_t index,
     text = FillIn(Translate("Can't take back: %s"),
                   {ReversalProblemText(reversal, problem, {})});
   }
-  gtk_list_store_set(undo_store_, &undo_rows_[index], kCheckable, FALSE, kIcon,
+  gtk_list_store_set(store_, &rows_[index], kUndoCheckable, FALSE, kUndoIcon,
                      problem == ReversalProblem::kNone ? "" : "dialog-warning",
-                     kStatus, text.c_str(), -1);
-  Fit(new_name_, &new_name_width_, text, false, kPadding);
+                     kUndoStatus, text.c_str(), -1);
+  old_name_->Fit(text, false, kPadding);
 }
 
 void GtkList::FinishUndo(const UndoSummary& summary, Reply<bool> done) {
