@@ -85,11 +85,6 @@ class FolderWalk {
   // The listing of a folder of the walk; folder ends in the delimiter.
   FolderListing List(const std::string& folder, uint32_t mask);
 
-  // Asked before the first listing, where the walk's own thread will be
-  // taken up elsewhere meanwhile: folders are then read ahead on another
-  // thread even while the caches hold them, where the system can.
-  void ReadAhead();
-
   struct Impl;
   Impl& impl() { return *impl_; }
 

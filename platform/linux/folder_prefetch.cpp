@@ -272,13 +272,6 @@ FolderWalk::FolderWalk(const std::string& root)
   impl_->walk_disk_reads = DiskReads();
 }
 
-void FolderWalk::ReadAhead() {
-  // One thread keeps ahead of a walk from the caches; reads that wait for
-  // the disk call for more, as ever.
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  if (impl_->threads.empty()) impl_->Start();
-}
-
 void StartReadingAhead(FolderWalk& walk) {
   FolderWalk::Impl& impl = walk.impl();
   std::lock_guard<std::mutex> lock(impl.mutex);

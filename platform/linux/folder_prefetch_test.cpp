@@ -133,14 +133,6 @@ TEST_F(FolderWalkTest, TheWalkReadsWhatItWouldReadAlone) {
   EXPECT_EQ(Walk(root_, &prefetch), alone);
   FolderWalk later(root_);
   EXPECT_EQ(Walk(root_, &later), alone);
-
-  // Asked to, as by a walk whose thread makes a window at its first folder:
-  // a thread reads ahead from the caches too.
-  const std::size_t threads = ThreadCount();
-  FolderWalk asked(root_);
-  asked.ReadAhead();
-  EXPECT_EQ(ThreadCount(), threads + 1);
-  EXPECT_EQ(Walk(root_, &asked), alone);
 }
 
 TEST_F(FolderWalkTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {

@@ -112,7 +112,6 @@ FolderListing::~FolderListing() = default;
 struct FolderWalk::Impl {};
 FolderWalk::FolderWalk(const std::string&) : impl_(std::make_unique<Impl>()) {}
 FolderWalk::~FolderWalk() = default;
-void FolderWalk::ReadAhead() {}
 
 FolderListing FolderWalk::List(const std::string& folder, uint32_t mask) {
   return FolderListing(folder, mask);
