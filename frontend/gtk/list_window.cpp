@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,9 @@ using platform::Translate;
 // a frame, and each hand-over takes less than a frame.
 constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kHandOverBudget = std::chrono::milliseconds(10);
+// Rows the batch may be ahead of the window: a few frames' worth, so that
+// neither the memory they hold nor the last hand-over grows with the batch.
+constexpr std::size_t kMostAhead = 1024;
 
 // A row or an outcome from the batch, its texts its own: the batch's
 // views of them are gone by the time the window takes it.
@@ -182,6 +186,7 @@ class GtkList {
 
   // What the batch has handed over and the window not yet taken.
   std::mutex incoming_mutex_;
+  std::condition_variable taken_;
   std::vector<Incoming> incoming_;
   bool incoming_posted_ = false;
   guint next_frame_ = 0;  // the source that takes it at the next frame
@@ -821,7 +826,9 @@ void GtkList::SetSearchCount(std::size_t folders, std::size_t video_files) {
 
 void GtkList::Hand(Incoming incoming) {
   {
-    std::lock_guard<std::mutex> lock(incoming_mutex_);
+    std::unique_lock<std::mutex> lock(incoming_mutex_);
+    taken_.wait(lock,
+                [this] { return incoming_.size() < kMostAhead || closed_; });
     incoming_.push_back(std::move(incoming));
     if (incoming_posted_) return;
     incoming_posted_ = true;
@@ -853,6 +860,7 @@ void GtkList::TakeIncoming(bool whole) {
     incoming.swap(incoming_);
     incoming_posted_ = false;
   }
+  taken_.notify_all();
   if (incoming.empty()) return;
   Build();
   const auto start = std::chrono::steady_clock::now();
@@ -1071,7 +1079,12 @@ gboolean GtkList::Closing(GtkWidget*, GdkEvent*, GtkList* list) {
 void GtkList::Answer(bool rename) {
   if (stage_ == Stage::kRenaming) return;
   if (stage_ == Stage::kSearching || stage_ == Stage::kListing) {
-    closed_ = true;
+    {
+      // A batch waiting for the window to take its rows learns of it too.
+      std::lock_guard<std::mutex> lock(incoming_mutex_);
+      closed_ = true;
+    }
+    taken_.notify_all();
     return;
   }
   if (!rename && stage_ == Stage::kChoosing) closed_ = true;
