@@ -132,7 +132,8 @@ ErrorOr<Success> RenameNoReplace(const PinnedFile& file, const std::string& to);
 // where the system can't tell.
 std::optional<std::size_t> NameLengthLimit(const PinnedFile& file);
 
-// Whether an entry of the pinned file's folder, of any kind, bears name.
+// Whether an entry of the pinned file's folder, of any kind, bears name: at
+// the time of the call, or of the file's probe where that looked for it.
 bool NameTaken(const PinnedFile& file, const std::string& name);
 
 }  // namespace kadotag::platform

@@ -58,15 +58,11 @@ struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
   ErrorOr<VideoFacts> facts = std::error_code();
-  // Whether an entry of the file's folder bore the file's new name when the
-  // file was probed; nothing where the probe did not look.
-  std::optional<bool> new_name_taken;
-  // The new name looked for, where new_name_taken is set.
-  std::string new_name;
 };
 
 // The name a file would be renamed to, made from its path and facts; empty
-// where there is none. Asked on any thread of a probe.
+// where there is none: the name NameTaken will be asked about. Asked on any
+// thread of a probe.
 using NewNameOf =
     std::function<std::string(std::string_view path, const VideoFacts& facts)>;
 
@@ -83,7 +79,8 @@ class VideoProbe {
  public:
   // next_path hands out the batch's paths in turn, nothing after the last;
   // it may be asked ahead of their turns. Where new_name_of is given, the
-  // probe may look for each file's new name while it has the folder at hand.
+  // probe may look for each file's new name while it has the folder at
+  // hand, and NameTaken then answer from that.
   VideoProbe(std::function<std::optional<std::string>()> next_path,
              ProbeTurns turns, NewNameOf new_name_of = nullptr);
   ~VideoProbe();

@@ -34,8 +34,8 @@ void BatchPlan::KeepNames(std::size_t index, FileNaming naming) const {
   naming_ = std::move(naming);
 }
 
-RowProblem BatchPlan::Problem(const PlannedFile& row, const FileNaming& naming,
-                              std::optional<bool> new_name_taken) const {
+RowProblem BatchPlan::Problem(const PlannedFile& row,
+                              const FileNaming& naming) const {
   const std::string_view base =
       BaseName(syntax_, FileNamePart(syntax_, row.path()));
   if (EndsWith(base, NameTagOf(row.facts, naming.codec_name))) {
@@ -45,11 +45,8 @@ RowProblem BatchPlan::Problem(const PlannedFile& row, const FileNaming& naming,
   if (limit && naming.new_name.size() > *limit) {
     return RowProblem::kNameTooLong;
   }
-  // The probe may have looked already, while it held the folder.
-  const bool taken = new_name_taken
-                         ? *new_name_taken
-                         : platform::NameTaken(*row.pin, naming.new_name);
-  return taken ? RowProblem::kNameTaken : RowProblem::kNone;
+  return platform::NameTaken(*row.pin, naming.new_name) ? RowProblem::kNameTaken
+                                                        : RowProblem::kNone;
 }
 
 std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
@@ -65,14 +62,8 @@ std::vector<std::size_t> BatchPlan::Add(platform::ProbedFile file) {
   }
   row.pin = std::move(file.pinned);
   row.facts = std::move(*file.facts);
-  FileNaming naming;
-  naming.codec_name = CodecNameOf(syntax_, table_, row.facts);
-  // The probe, where it looked for the new name, made it already.
-  naming.new_name =
-      file.new_name_taken
-          ? std::move(file.new_name)
-          : NewNameFor(syntax_, row.path(), row.facts, naming.codec_name);
-  row.problem = Problem(row, naming, file.new_name_taken);
+  FileNaming naming = NameFile(syntax_, table_, row.path(), row.facts);
+  row.problem = Problem(row, naming);
   if (row.problem == RowProblem::kNone) {
     const std::string target = TargetPath(syntax_, row.path(), naming.new_name);
     const std::optional<uint32_t> same = targets_.FindOrAdd(

@@ -65,8 +65,7 @@ class BatchPlan {
                                       FileQuestions& questions) const;
 
  private:
-  RowProblem Problem(const PlannedFile& row, const FileNaming& naming,
-                     std::optional<bool> new_name_taken) const;
+  RowProblem Problem(const PlannedFile& row, const FileNaming& naming) const;
   std::string Target(const PlannedFile& row) const;
   // The names of the row at index, kept for Listed.
   void KeepNames(std::size_t index, FileNaming naming) const;

@@ -9,16 +9,6 @@ namespace {
 // formats the system's unsigned ones.
 int32_t Shown(uint32_t size) { return static_cast<int32_t>(size); }
 
-}  // namespace
-
-FileNaming NameFile(const PathSyntax& syntax, const CodecTable& table,
-                    std::string_view path, const platform::VideoFacts& facts) {
-  FileNaming naming;
-  naming.codec_name = CodecNameOf(syntax, table, facts);
-  naming.new_name = NewNameFor(syntax, path, facts, naming.codec_name);
-  return naming;
-}
-
 std::string CodecNameOf(const PathSyntax& syntax, const CodecTable& table,
                         const platform::VideoFacts& facts) {
   return NameSafeCodecName(syntax, LookUpCodecName(table, facts.codec));
@@ -29,6 +19,16 @@ std::string NewNameFor(const PathSyntax& syntax, std::string_view path,
                        std::string_view codec_name) {
   return NewFileName(syntax, path, Shown(facts.width), Shown(facts.height),
                      codec_name, facts.container == media::Container::kRiffAvi);
+}
+
+}  // namespace
+
+FileNaming NameFile(const PathSyntax& syntax, const CodecTable& table,
+                    std::string_view path, const platform::VideoFacts& facts) {
+  FileNaming naming;
+  naming.codec_name = CodecNameOf(syntax, table, facts);
+  naming.new_name = NewNameFor(syntax, path, facts, naming.codec_name);
+  return naming;
 }
 
 std::string NameTagOf(const platform::VideoFacts& facts,

@@ -19,12 +19,6 @@ struct FileNaming {
 
 FileNaming NameFile(const PathSyntax& syntax, const CodecTable& table,
                     std::string_view path, const platform::VideoFacts& facts);
-// Its two halves, for a caller that has the new name already.
-std::string CodecNameOf(const PathSyntax& syntax, const CodecTable& table,
-                        const platform::VideoFacts& facts);
-std::string NewNameFor(const PathSyntax& syntax, std::string_view path,
-                       const platform::VideoFacts& facts,
-                       std::string_view codec_name);
 
 // "(WxH N)" of the file, as its new name ends.
 std::string NameTagOf(const platform::VideoFacts& facts,

@@ -29,7 +29,8 @@ constexpr std::size_t kThreads = 2;
 // A run's round holds up to three descriptors a file (its folder, a look at
 // its name, the file opened): under a low limit of open files the runs are
 // shorter, leaving room for the rest of the program.
-std::size_t RunSizeWithin(std::size_t wanted) {
+// held_ahead: runs' worth of files whose folders stay held after their run.
+std::size_t RunSizeWithin(std::size_t wanted, std::size_t held_ahead) {
   constexpr std::size_t kLeftForOthers = 32;
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
@@ -38,8 +39,15 @@ std::size_t RunSizeWithin(std::size_t wanted) {
   }
   const std::size_t room =
       limit.rlim_cur > kLeftForOthers ? limit.rlim_cur - kLeftForOthers : 0;
-  return std::clamp<std::size_t>(room / (3 * (kThreads + 1)), 1, wanted);
+  return std::clamp<std::size_t>(room / (3 * (kThreads + 1) + held_ahead), 1,
+                                 wanted);
 }
+
+// Files probed ahead of their turns, at most: a batch listed whole; one
+// whose turns each look again, with the folders of these files held, for
+// which a few runs ahead keep the threads busy.
+constexpr std::size_t kAheadLettingGo = 1024;
+constexpr std::size_t kRunsAheadKeeping = 4;
 
 struct Run {
   std::vector<std::string> paths;
@@ -53,8 +61,10 @@ struct Run {
 
 struct BatchedProbe::Impl {
   IoWay way;
-  std::size_t first_run_size = RunSizeWithin(kFirstRunSize);
-  std::size_t run_size = RunSizeWithin(kRunSize);
+  FolderHolds holds = FolderHolds::kLetGo;
+  std::size_t first_run_size = 0;
+  std::size_t run_size = 0;
+  std::size_t ahead = 0;
   NewNameOf new_name_of;
   mutable std::mutex mutex;
   std::condition_variable work;
@@ -80,6 +90,14 @@ struct BatchedProbe::Impl {
     forming.clear();
     first_run = false;
     runs.push_back(std::move(run));
+    // Threads are asked for once; without them the caller probes the runs
+    // itself.
+    if (!threads_asked) {
+      threads_asked = true;
+      for (WorkerThread& thread : threads) {
+        if (!thread.Start([this] { Work(); })) break;
+      }
+    }
     work.notify_one();
   }
 
@@ -103,7 +121,7 @@ struct BatchedProbe::Impl {
       std::vector<std::string> paths = std::move(run->paths);
       lock.unlock();
       std::vector<ProbedInRound> probed =
-          round_probe.Probe(std::move(paths), new_name_of);
+          round_probe.Probe(std::move(paths), new_name_of, holds);
       lock.lock();
       run->probed = std::move(probed);
       run->done = true;
@@ -112,10 +130,22 @@ struct BatchedProbe::Impl {
   }
 };
 
-BatchedProbe::BatchedProbe(IoWay way, NewNameOf new_name_of)
+BatchedProbe::BatchedProbe(IoWay way, NewNameOf new_name_of, FolderHolds holds)
     : impl_(std::make_unique<Impl>()) {
-  impl_->way = way;
-  impl_->new_name_of = std::move(new_name_of);
+  Impl& probe = *impl_;
+  probe.way = way;
+  probe.new_name_of = std::move(new_name_of);
+  probe.holds = holds;
+  if (holds == FolderHolds::kLetGo) {
+    probe.first_run_size = RunSizeWithin(kFirstRunSize, 0);
+    probe.run_size = RunSizeWithin(kRunSize, 0);
+    probe.ahead = kAheadLettingGo;
+  } else {
+    // Each file ahead may hold its folder: those count with the runs'.
+    probe.run_size = RunSizeWithin(kFirstRunSize, kRunsAheadKeeping);
+    probe.first_run_size = probe.run_size;
+    probe.ahead = kRunsAheadKeeping * probe.run_size;
+  }
 }
 
 BatchedProbe::~BatchedProbe() {
@@ -143,25 +173,17 @@ void BatchedProbe::Finish() {
   impl_->Publish();
 }
 
-std::size_t BatchedProbe::waiting() const {
+bool BatchedProbe::WantsMore() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->waiting;
+  return impl_->waiting < impl_->ahead;
 }
 
-std::optional<ProbedFile> BatchedProbe::Next() {
+std::optional<ProbedInRound> BatchedProbe::Next() {
   Impl& probe = *impl_;
   std::unique_lock<std::mutex> lock(probe.mutex);
   // Paths short of a whole run are not kept waiting for more.
   if (probe.runs.empty()) probe.Publish();
   if (probe.runs.empty()) return std::nullopt;
-  // Threads are asked for once; without them the caller probes the runs
-  // itself.
-  if (!probe.threads_asked) {
-    probe.threads_asked = true;
-    for (WorkerThread& thread : probe.threads) {
-      if (!thread.Start([&probe] { probe.Work(); })) break;
-    }
-  }
   Run& run = *probe.runs.front();
   if (!probe.threads[0].started() && !run.taken) {
     run.taken = true;
@@ -170,22 +192,17 @@ std::optional<ProbedFile> BatchedProbe::Next() {
     if (!probe.caller_probe) {
       probe.caller_probe = std::make_unique<RoundProbe>(probe.way);
     }
-    std::vector<ProbedInRound> probed =
-        probe.caller_probe->Probe(std::move(paths), probe.new_name_of);
+    std::vector<ProbedInRound> probed = probe.caller_probe->Probe(
+        std::move(paths), probe.new_name_of, probe.holds);
     lock.lock();
     run.probed = std::move(probed);
     run.done = true;
   }
   probe.finished.wait(lock, [&] { return run.done; });
-  ProbedInRound& file = run.probed[run.handed_out++];
+  ProbedInRound out = std::move(run.probed[run.handed_out++]);
   --probe.waiting;
-  ProbedFile out;
-  out.path = std::move(file.path);
-  out.facts = std::move(file.facts);
-  out.new_name_taken = file.new_name_taken;
-  out.new_name = std::move(file.new_name);
-  if (file.pin) {
-    PinnedFile::Impl& pin = *file.pin;
+  if (out.pin) {
+    PinnedFile::Impl& pin = *out.pin;
     if (probe.last_folder && pin.folder->device == probe.last_folder->device &&
         pin.folder->inode == probe.last_folder->inode) {
       // Both holds were checked to be this folder: one is enough.
@@ -193,7 +210,6 @@ std::optional<ProbedFile> BatchedProbe::Next() {
     } else {
       probe.last_folder = pin.folder;
     }
-    out.pinned.emplace(std::move(file.pin));
   }
   if (run.handed_out == run.probed.size()) probe.runs.pop_front();
   return out;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/linux/io_rounds.h"
+#include "platform/linux/probe_in_rounds.h"
 #include "platform/video.h"
 
 namespace kadotag::platform {
@@ -15,7 +16,7 @@ namespace kadotag::platform {
 class BatchedProbe {
  public:
   // new_name_of, where given, names each file's new name to look for.
-  explicit BatchedProbe(IoWay way, NewNameOf new_name_of = nullptr);
+  BatchedProbe(IoWay way, NewNameOf new_name_of, FolderHolds holds);
   ~BatchedProbe();
   BatchedProbe(const BatchedProbe&) = delete;
   BatchedProbe& operator=(const BatchedProbe&) = delete;
@@ -23,12 +24,13 @@ class BatchedProbe {
   // The batch's next path; Finish once there is none after it.
   void Add(std::string path);
   void Finish();
-  // Paths added and not yet handed out.
-  std::size_t waiting() const;
+  // Whether paths added and not yet handed out are fewer than it keeps
+  // ahead: as many as its descriptors allow where it keeps folders held.
+  bool WantsMore() const;
 
   // The next path's file, once probed; nothing when every path added has
   // been handed out.
-  std::optional<ProbedFile> Next();
+  std::optional<ProbedInRound> Next();
 
  private:
   struct Impl;

@@ -44,11 +44,16 @@ ProbedFile ProbeAlone(const std::string& path) {
 
 std::vector<ProbedFile> ProbeBatched(IoWay way,
                                      const std::vector<std::string>& paths) {
-  BatchedProbe probe(way);
+  BatchedProbe probe(way, nullptr, FolderHolds::kLetGo);
   for (const std::string& path : paths) probe.Add(path);
   probe.Finish();
   std::vector<ProbedFile> probed;
-  while (auto file = probe.Next()) probed.push_back(std::move(*file));
+  while (auto file = probe.Next()) {
+    ProbedFile& out = probed.emplace_back();
+    out.path = std::move(file->path);
+    out.facts = std::move(file->facts);
+    if (file->pin) out.pinned.emplace(std::move(file->pin));
+  }
   return probed;
 }
 
@@ -177,25 +182,31 @@ TEST_F(BatchedProbeTest, IoUringIsUsedWhereTheSystemAllowsIt) {
   EXPECT_EQ(round[2].result, -EBADF);
 }
 
-// The probe of a batch listed whole finds the same, and a file it pinned
-// that changes on disk is still refused at its rename.
-TEST_F(BatchedProbeTest, TheProbeOfAListedBatchFindsWhatEachTurnFinds) {
+// The probe finds the same, whether a batch is listed whole or asked a file
+// at a time, and a file it pinned that changes on disk is still refused at
+// its rename.
+TEST_F(BatchedProbeTest, TheProbeOfABatchFindsWhatEachTurnFinds) {
   const std::vector<std::string> paths = AwkwardTree();
   std::vector<ProbedFile> expected;
   for (const std::string& path : paths) expected.push_back(ProbeAlone(path));
-  std::size_t handed_out = 0;
-  VideoProbe probe(
-      [&]() -> std::optional<std::string> {
-        if (handed_out == paths.size()) return std::nullopt;
-        return paths[handed_out++];
-      },
-      ProbeTurns::kAllAhead);
-  const std::size_t threads = ThreadCount();
   std::vector<ProbedFile> found;
-  while (auto file = probe.Next()) found.push_back(std::move(*file));
-  ExpectSame(found, expected);
-  // It probes in batches: their threads are there.
-  EXPECT_GE(ThreadCount(), threads + 2);
+  for (const ProbeTurns turns :
+       {ProbeTurns::kEachAtItsTurn, ProbeTurns::kAllAhead}) {
+    SCOPED_TRACE(turns == ProbeTurns::kAllAhead ? "all ahead" : "each");
+    std::size_t handed_out = 0;
+    VideoProbe probe(
+        [&]() -> std::optional<std::string> {
+          if (handed_out == paths.size()) return std::nullopt;
+          return paths[handed_out++];
+        },
+        turns);
+    const std::size_t threads = ThreadCount();
+    found.clear();
+    while (auto file = probe.Next()) found.push_back(std::move(*file));
+    ExpectSame(found, expected);
+    // It probes in batches: their threads are there.
+    EXPECT_GE(ThreadCount(), threads + 2);
+  }
 
   const ProbedFile& last = found.back();
   ASSERT_TRUE(last.pinned);

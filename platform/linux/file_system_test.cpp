@@ -70,12 +70,12 @@ class WaitingWriter {
 };
 
 void ExpectBatchedRefuses(IoWay way, const std::string& path) {
-  BatchedProbe probe(way);
+  BatchedProbe probe(way, nullptr, FolderHolds::kLetGo);
   probe.Add(path);
   probe.Finish();
   const auto file = probe.Next();
   ASSERT_TRUE(file);
-  EXPECT_FALSE(file->facts || file->pinned);
+  EXPECT_FALSE(file->facts || file->pin);
 }
 
 class FileSystemTest : public ::testing::Test {
@@ -389,16 +389,20 @@ TEST_F(FileSystemTest, OnlyRegularFilesArePinnedAndOpened) {
   EXPECT_FALSE(avi.Facts(*pinned));
 }
 
-// The probe may look at the next paths early, but each file is pinned and
-// read at its own turn: what changed meanwhile is what it finds.
+// The probe reads the next files ahead, but each file is shown as it is at
+// its own turn: what changed meanwhile is what it finds, even a change that
+// keeps the file's size.
 TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
   std::ifstream in(std::string(KADOTAG_TEST_DATA) + "/pal8_32x24.avi",
                    std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   fs::create_directory(root_ + "/sub");
   const std::vector<std::string> paths{
-      Write("a.avi", bytes), root_ + "/later.avi", Write("b.avi", bytes),
-      Write("sub/c.avi", bytes), root_ + "/missing.avi"};
+      Write("a.avi", bytes),     root_ + "/later.avi",  Write("b.avi", bytes),
+      Write("sub/c.avi", bytes), Write("e.avi", bytes), root_ + "/missing.avi"};
+  // Files changed only just before they are read ahead are read again at
+  // their turn whatever their times say: these are older than that.
+  std::this_thread::sleep_for(50ms);
   std::size_t handed_out = 0;
   VideoProbe probe(
       [&]() -> std::optional<std::string> {
@@ -411,8 +415,16 @@ TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
   ASSERT_TRUE(a && a->facts && a->pinned);
   EXPECT_EQ(a->path, paths[0]);
   EXPECT_EQ(a->facts->width, 32);
+  // Time for the files after a to be read ahead, as while a question waits.
+  std::this_thread::sleep_for(100ms);
   Write("later.avi", bytes);
-  Write("b.avi", "no video");
+  Write("b.avi", std::string(bytes.size(), 'x'));
+  fs::rename(root_ + "/sub", root_ + "/sub_moved");
+  fs::create_directory(root_ + "/sub");
+  Write("sub/c.avi", bytes);
+  std::string wider = bytes;
+  wider[64] = 40;  // the main header's frame width: 40, not 32
+  Write("e.avi", wider);
   const auto later = probe.Next();
   ASSERT_TRUE(later);
   EXPECT_EQ(later->path, paths[1]);
@@ -421,10 +433,15 @@ TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
   ASSERT_TRUE(b);
   EXPECT_EQ(b->path, paths[2]);
   EXPECT_FALSE(b->facts || b->pinned);
+  // The folder's path leads to another folder now: its c.avi is the one.
   const auto c = probe.Next();
   ASSERT_TRUE(c && c->pinned);
   EXPECT_TRUE(RenameNoReplace(*c->pinned, root_ + "/sub/d.avi"));
   EXPECT_TRUE(fs::exists(root_ + "/sub/d.avi"));
+  EXPECT_TRUE(fs::exists(root_ + "/sub_moved/c.avi"));
+  const auto e = probe.Next();
+  ASSERT_TRUE(e && e->facts);
+  EXPECT_EQ(e->facts->width, 40);
   const auto missing = probe.Next();
   ASSERT_TRUE(missing);
   EXPECT_FALSE(missing->facts || missing->pinned);

@@ -9,6 +9,10 @@
 namespace kadotag::platform {
 namespace {
 
+// The times too: a file read ahead is known unchanged at its turn by them.
+constexpr unsigned kStatxMask =
+    STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+
 int Plain(const IoCall& call) {
   for (;;) {
     long result = 0;
@@ -17,8 +21,8 @@ int Plain(const IoCall& call) {
         result = ::openat(call.fd, call.path, call.flags);
         break;
       case IoCall::Kind::kStatx:
-        result = ::statx(call.fd, call.path, call.flags,
-                         STATX_TYPE | STATX_INO | STATX_SIZE, call.status);
+        result =
+            ::statx(call.fd, call.path, call.flags, kStatxMask, call.status);
         break;
       case IoCall::Kind::kRead:
         result = ::pread(call.fd, call.buffer, call.size,
@@ -99,8 +103,8 @@ class RingRounds final : public IoRounds {
         ::io_uring_prep_openat(sqe, call.fd, call.path, call.flags, 0);
         break;
       case IoCall::Kind::kStatx:
-        ::io_uring_prep_statx(sqe, call.fd, call.path, call.flags,
-                              STATX_TYPE | STATX_INO | STATX_SIZE, call.status);
+        ::io_uring_prep_statx(sqe, call.fd, call.path, call.flags, kStatxMask,
+                              call.status);
         break;
       case IoCall::Kind::kRead:
         ::io_uring_prep_read(sqe, call.fd, call.buffer, call.size, call.offset);

@@ -182,10 +182,11 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
   return PinnedFile(std::move(impl));
 }
 
-bool StillPinned(const PinnedFile::Impl& file, int folder) {
+bool StillPinned(const PinnedFile::Impl& file, int folder, struct stat* now) {
   // The name itself, not what it leads to: a link put in the file's place
   // leads to the very file, yet renaming it would rename the link.
-  struct stat st;
+  struct stat own;
+  struct stat& st = now ? *now : own;
   if (::fstatat(folder, file.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
@@ -268,6 +269,10 @@ std::optional<std::size_t> NameLengthLimit(const PinnedFile& file) {
 }
 
 bool NameTaken(const PinnedFile& file, const std::string& name) {
+  if (const auto looked = std::move(file.impl().looked);
+      looked && looked->name == name) {
+    return looked->taken;
+  }
   const HeldFolder& folder = *file.impl().folder;
   struct stat st;
   const bool taken =

@@ -29,6 +29,9 @@ struct HeldFolder {
   ino_t inode = 0;
   // The longest name it takes: 0 until asked, -1 where the system can't tell.
   mutable std::atomic<long> name_max{0};
+  // Whether every change to a file in it moves the file's change time on,
+  // as where this kernel keeps the times itself: set by a probe that asked.
+  bool times_show_changes = false;
 
   // The folder's descriptor, opened again where it was let go; -1 where the
   // folder's path no longer leads to it.
@@ -62,6 +65,13 @@ struct PinnedFile::Impl {
   // Where the name was a link when pinned, the link's own inode: another
   // link put in its place, even to the same file, is no longer it.
   ino_t link_inode = 0;
+  // A new name the probe looked for while it held the folder: NameTaken
+  // answers its first question about that name from it.
+  struct NameLooked {
+    std::string name;
+    bool taken = false;
+  };
+  mutable std::shared_ptr<const NameLooked> looked;
 
   const char* name() const { return path.c_str() + name_at; }
   std::size_t name_size() const { return path.size() - name_at; }
@@ -83,7 +93,9 @@ ErrorOr<PinnedFile> PinBeside(const std::string& path,
                               const PinnedFile::Impl* neighbour);
 
 // Whether name in folder (the pinned file's folder, open) is still the
-// pinned file, looked at without following a link.
-bool StillPinned(const PinnedFile::Impl& file, int folder);
+// pinned file, looked at without following a link; now, where given,
+// receives the file's status.
+bool StillPinned(const PinnedFile::Impl& file, int folder,
+                 struct stat* now = nullptr);
 
 }  // namespace kadotag::platform

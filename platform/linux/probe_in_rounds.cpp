@@ -4,8 +4,11 @@
 // then one round, one trip to the kernel where io_uring is had.
 #include "platform/linux/probe_in_rounds.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -76,9 +79,48 @@ IoCall Close(int fd) {
 // A hold needs no right to list the folder, only to search it.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// Local file systems, whose times this kernel sets to the nanosecond at
+// every change; a network or FUSE file system's come from elsewhere, late
+// or coarse.
+bool TimesShowChanges(int folder) {
+  struct statfs fs;
+  if (::fstatfs(folder, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A change still to come takes the clock's time then, which is past this:
+// a file whose change time is earlier and stays so has not changed since.
+// One tick is taken off, for a clock read in another way.
+struct statx_timestamp ChangesFrom() {
+  struct timespec now {};
+  struct timespec tick {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  int64_t nanoseconds = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec -
+                        (int64_t{tick.tv_sec} * 1000000000 + tick.tv_nsec);
+  struct statx_timestamp from {};
+  from.tv_sec = nanoseconds / 1000000000;
+  from.tv_nsec = static_cast<uint32_t>(nanoseconds % 1000000000);
+  return from;
+}
+
+bool Earlier(const struct statx_timestamp& a, const struct statx_timestamp& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
 // Each file's folder held: the files of one folder in a run share the hold
 // of its first, opened in the same round as the others' would have been.
-void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
+void HoldFolders(IoRounds& rounds, std::vector<File>& files,
+                 FolderHolds holds) {
   std::vector<IoCall> round;
   std::vector<std::size_t> whose;
   std::vector<std::size_t> first_of_folder(files.size(), 0);
@@ -128,6 +170,9 @@ void HoldFolders(IoRounds& rounds, std::vector<File>& files) {
     }
     fd->device = Device(seen[k]);
     fd->inode = seen[k].stx_ino;
+    if (holds == FolderHolds::kKept) {
+      fd->times_show_changes = TimesShowChanges(fd->get());
+    }
     file.hold = std::move(fd);
   }
 
@@ -148,7 +193,8 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // A file the round could find no descriptor for, at the limit of open
 // files, probed again alone now that the run's own are closed: a file that
 // can be read is never reported for the number of others.
-void ProbeAlone(ProbedInRound& out, const NewNameOf& new_name_of) {
+void ProbeAlone(ProbedInRound& out, const NewNameOf& new_name_of,
+                FolderHolds holds) {
   ErrorOr<PinnedFile> pinned = PinBeside(out.path, nullptr);
   if (!pinned) {
     out.facts = pinned.error();
@@ -156,18 +202,17 @@ void ProbeAlone(ProbedInRound& out, const NewNameOf& new_name_of) {
   }
   const VideoReader reader;
   out.facts = reader.Facts(*pinned);
-  if (out.facts && new_name_of) {
+  if (!out.facts) return;
+  out.pin = std::make_unique<PinnedFile::Impl>(pinned->impl());
+  if (new_name_of) {
     std::string new_name = new_name_of(out.path, *out.facts);
     if (!new_name.empty()) {
-      out.new_name_taken = NameTaken(*pinned, new_name);
-      out.new_name = std::move(new_name);
+      const bool taken = NameTaken(*pinned, new_name);
+      out.pin->looked = std::make_shared<PinnedFile::Impl::NameLooked>(
+          PinnedFile::Impl::NameLooked{std::move(new_name), taken});
     }
   }
-  const PinnedFile::Impl& pin = pinned->impl();
-  pin.folder->LetGo();
-  if (out.facts) {
-    out.pin = std::make_unique<PinnedFile::Impl>(pin);
-  }
+  if (holds == FolderHolds::kLetGo) out.pin->folder->LetGo();
 }
 
 }  // namespace
@@ -177,7 +222,8 @@ RoundProbe::RoundProbe(IoWay way)
       descriptors_(::open("/proc/self/fd", kFolderFlags)) {}
 
 std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
-                                             const NewNameOf& new_name_of) {
+                                             const NewNameOf& new_name_of,
+                                             FolderHolds holds) {
   IoRounds& rounds = *rounds_;
   std::vector<File> files(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -192,7 +238,8 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
                              : std::string_view(file.path).substr(0, slash);
     file.name = file.path.c_str() + slash + 1;
   }
-  HoldFolders(rounds, files);
+  HoldFolders(rounds, files, holds);
+  const struct statx_timestamp changes_from = ChangesFrom();
 
   // Room for the largest round, two calls a file: no round grows.
   std::vector<IoCall> round;
@@ -231,12 +278,13 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
     file.link_inode = file.status.stx_ino;
     ::close(file.at);
     file.at = ::openat(file.hold->get(), file.name, O_PATH | O_CLOEXEC);
-    next[k].result =
-        file.at < 0 ? -errno
-        : ::statx(file.at, "", AT_EMPTY_PATH,
-                  STATX_TYPE | STATX_INO | STATX_SIZE, &file.status) == 0
-            ? 0
-            : -errno;
+    next[k].result = file.at < 0 ? -errno
+                     : ::statx(file.at, "", AT_EMPTY_PATH,
+                               STATX_TYPE | STATX_INO | STATX_SIZE |
+                                   STATX_MTIME | STATX_CTIME,
+                               &file.status) == 0
+                         ? 0
+                         : -errno;
   }
 
   // Only a regular file is reopened, through the handle that looked at
@@ -330,6 +378,7 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   std::vector<std::string> new_names(new_name_of ? files.size() : 0);
   std::vector<struct statx> new_name_status(new_names.size());
   std::vector<std::size_t> looked_for;
+  std::vector<bool> taken(new_names.size());
   round.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     File& file = files[i];
@@ -352,9 +401,7 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
   rounds.Run(round);
   for (std::size_t k = 0, i = 0; k < round.size(); ++k) {
     if (round[k].kind != IoCall::Kind::kStatx) continue;
-    const std::size_t looked = looked_for[i++];
-    probed[looked].new_name_taken = round[k].result == 0;
-    probed[looked].new_name = std::move(new_names[looked]);
+    taken[looked_for[i++]] = round[k].result == 0;
   }
 
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -368,9 +415,19 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       pin->inode = file.status.stx_ino;
       pin->link_inode = file.link_inode;
       pin->path = file.path;
-      // A listed batch keeps its files to the end, thousands of folders
-      // perhaps: no descriptor is kept for them.
-      pin->folder->LetGo();
+      if (!new_names.empty() && !new_names[i].empty()) {
+        pin->looked = std::make_shared<PinnedFile::Impl::NameLooked>(
+            PinnedFile::Impl::NameLooked{std::move(new_names[i]), taken[i]});
+      }
+      if (holds == FolderHolds::kLetGo) {
+        pin->folder->LetGo();
+      } else if (pin->folder->times_show_changes &&
+                 Earlier(file.status.stx_ctime, changes_from)) {
+        SeenFile& seen = out.seen.emplace();
+        seen.size = file.status.stx_size;
+        seen.modified = file.status.stx_mtime;
+        seen.changed = file.status.stx_ctime;
+      }
       out.pin = std::move(pin);
     }
     out.path = std::move(file.path);
@@ -379,7 +436,7 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
     if (!out.facts &&
         (out.facts.error() == std::errc::too_many_files_open ||
          out.facts.error() == std::errc::too_many_files_open_in_system)) {
-      ProbeAlone(out, new_name_of);
+      ProbeAlone(out, new_name_of, holds);
     }
   }
   return probed;

@@ -2,6 +2,7 @@
 // round of system calls for all of them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,14 +15,26 @@
 
 namespace kadotag::platform {
 
+// A file's size and times as the rounds saw them, before reading it.
+struct SeenFile {
+  uint64_t size = 0;
+  struct statx_timestamp modified {};
+  struct statx_timestamp changed {};
+};
+
 // One file as the rounds found it: pinned, with its facts; else the reason.
 struct ProbedInRound {
   std::string path;
   std::unique_ptr<PinnedFile::Impl> pin;  // set whenever facts are
   ErrorOr<VideoFacts> facts = std::error_code();
-  std::optional<bool> new_name_taken;  // as in ProbedFile
-  std::string new_name;
+  // Where any later change to the file shows in its times: what they were.
+  std::optional<SeenFile> seen;
 };
+
+// What becomes of the folders held for a run: let go, as a batch that keeps
+// thousands of files to its end needs, or kept open for the files' turns,
+// each of which looks at its folder and file again.
+enum class FolderHolds { kLetGo, kKept };
 
 // A thread's means of probing runs of files: its rounds, its view of the
 // process's descriptors, its read buffers. Made and used on one thread.
@@ -30,10 +43,11 @@ class RoundProbe {
   explicit RoundProbe(IoWay way);
 
   // The files of paths probed as the probe of one file at a time would find
-  // them, in their order; where new_name_of is given, with whether an entry
-  // already bears each one's new name.
+  // them, in their order; where new_name_of is given, each one's new name
+  // looked for, for NameTaken to answer from.
   std::vector<ProbedInRound> Probe(std::vector<std::string> paths,
-                                   const NewNameOf& new_name_of = nullptr);
+                                   const NewNameOf& new_name_of,
+                                   FolderHolds holds);
 
  private:
   std::unique_ptr<IoRounds> rounds_;

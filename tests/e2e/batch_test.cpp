@@ -443,8 +443,9 @@ TEST(ListedBatch, AnEmptySearchSaysWhereItLooked) {
   }
 }
 
-// A listed batch holds each folder until its renames are done: more folders
-// than the usual soft limit of open files must not make rows unreadable.
+// The probe's rounds fit within the soft limit of open files, which nothing
+// raises, in a listed batch and one asked a file at a time: more folders
+// than it allows are all read.
 TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   Sandbox box;
   constexpr int kFolders = 100;
@@ -457,16 +458,21 @@ TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   struct rlimit low = saved;
   low.rlim_cur = 64;  // inherited by the program
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  const RunResult run = box.Run({"-n", box.work()});
+  const RunResult listed = box.Run({"-n", box.work()});
+  std::string answers;
+  for (int i = 0; i < kFolders; ++i) answers += "n\n";
+  const RunResult asked = box.Run({box.work()}, answers);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-  EXPECT_EQ(run.exit_code, 0) << run.error;
+  EXPECT_EQ(listed.exit_code, 0) << listed.error;
   std::size_t lines = 0;
-  for (const char c : run.output) lines += c == '\n';
+  for (const char c : listed.output) lines += c == '\n';
   EXPECT_EQ(lines, static_cast<std::size_t>(kFolders));
-  EXPECT_EQ(run.output.find(RowProblemLine(RowProblem::kCannotOpen)),
+  EXPECT_EQ(listed.output.find(RowProblemLine(RowProblem::kCannotOpen)),
             std::string::npos)
-      << run.output;
-  EXPECT_EQ(run.error, SummaryLine(0, 100, 0));
+      << listed.output;
+  EXPECT_EQ(listed.error, SummaryLine(0, 100, 0));
+  EXPECT_EQ(asked.exit_code, 0) << asked.error;
+  EXPECT_EQ(asked.error, SummaryLine(0, 100, 0));
 }
 
 }  // namespace
