@@ -113,6 +113,8 @@ struct statx_timestamp ChangesFrom() {
   return from;
 }
 
+constexpr unsigned kTimes = STATX_MTIME | STATX_CTIME;
+
 bool Earlier(const struct statx_timestamp& a, const struct statx_timestamp& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -422,6 +424,7 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       if (holds == FolderHolds::kLetGo) {
         pin->folder->LetGo();
       } else if (pin->folder->times_show_changes &&
+                 (file.status.stx_mask & kTimes) == kTimes &&
                  Earlier(file.status.stx_ctime, changes_from)) {
         SeenFile& seen = out.seen.emplace();
         seen.size = file.status.stx_size;
