@@ -400,9 +400,9 @@ TEST_F(FileSystemTest, TheProbeTakesEachFileAsItIsAtItsTurn) {
   const std::vector<std::string> paths{
       Write("a.avi", bytes),     root_ + "/later.avi",  Write("b.avi", bytes),
       Write("sub/c.avi", bytes), Write("e.avi", bytes), root_ + "/missing.avi"};
-  // Files changed only just before they are read ahead are read again at
-  // their turn whatever their times say: these are older than that.
-  std::this_thread::sleep_for(50ms);
+  // Files changed within a second before they are read ahead are read
+  // again at their turn whatever their times say: these are older.
+  std::this_thread::sleep_for(1100ms);
   std::size_t handed_out = 0;
   VideoProbe probe(
       [&]() -> std::optional<std::string> {

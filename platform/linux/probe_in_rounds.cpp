@@ -79,9 +79,8 @@ IoCall Close(int fd) {
 // A hold needs no right to list the folder, only to search it.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// Local file systems, whose times this kernel sets to the nanosecond at
-// every change; a network or FUSE file system's come from elsewhere, late
-// or coarse.
+// Local file systems, whose times this kernel sets at every change; a
+// network or FUSE file system's come from elsewhere, late or coarse.
 bool TimesShowChanges(int folder) {
   struct statfs fs;
   if (::fstatfs(folder, &fs) != 0) return false;
@@ -99,17 +98,20 @@ bool TimesShowChanges(int folder) {
 
 // A change still to come takes the clock's time then, which is past this:
 // a file whose change time is earlier and stays so has not changed since.
-// One tick is taken off, for a clock read in another way.
+// A second and a tick are taken off: ext2 and ext3 (and ext4 with small
+// inodes) keep whole seconds, and the kernel reads the clock its own way.
 struct statx_timestamp ChangesFrom() {
   struct timespec now {};
   struct timespec tick {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
-  int64_t nanoseconds = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec -
-                        (int64_t{tick.tv_sec} * 1000000000 + tick.tv_nsec);
+  constexpr int64_t kSecond = 1000000000;
+  const int64_t nanoseconds = int64_t{now.tv_sec} * kSecond + now.tv_nsec -
+                              kSecond -
+                              (int64_t{tick.tv_sec} * kSecond + tick.tv_nsec);
   struct statx_timestamp from {};
-  from.tv_sec = nanoseconds / 1000000000;
-  from.tv_nsec = static_cast<uint32_t>(nanoseconds % 1000000000);
+  from.tv_sec = nanoseconds / kSecond;
+  from.tv_nsec = static_cast<uint32_t>(nanoseconds % kSecond);
   return from;
 }
 
