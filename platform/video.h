@@ -70,9 +70,9 @@ using NewNameOf =
 // construction to destruction. Where the system allows, the files of one
 // folder share one hold on it and the next files are read ahead while a
 // question waits: the backend's own affair, invisible in what it hands out.
-// When a batch's files are probed: each at its turn, so a question shows the
-// file as it is then; or every file as soon as can be, for a batch listed
-// whole before any answer.
+// What a batch needs of each file handed out: to be as it is at its turn,
+// which a question shows; or as it was found, for a batch listed whole
+// before any answer, whose renames check each file again.
 enum class ProbeTurns { kEachAtItsTurn, kAllAhead };
 
 class VideoProbe {
