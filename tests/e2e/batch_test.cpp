@@ -78,7 +78,8 @@ TEST(Batch, ArgumentsAreOrderedDeduplicatedAndAnyExtensionIsOffered) {
   const RunResult run = box.Run(
       {b, "nothing-here.avi", "./a.mpg", a, box.work() + "/", "b.avi"}, "\n\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.error, MissingPath("nothing-here.avi") + SummaryLine(0, 2, 0));
+  EXPECT_EQ(Kinds(run.error),
+            MissingPath("nothing-here.avi") + SummaryLine(0, 2, 0));
   EXPECT_EQ(Shown(run.output), Asked(a, 1, 2, "a(64x48 XviD MPEG-4).avi") +
                                    Asked(b, 2, 2, "b(64x48 XviD MPEG-4).avi"));
   EXPECT_EQ(box.Files(), (Files{"a.mpg", "b.avi"}));
@@ -173,7 +174,7 @@ TEST(Batch, ArgumentsThatNameNothingAreReportedAndEndTheRun) {
   const RunResult run = box.Run({box.work() + "/missing.avi", ""});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.error,
+  EXPECT_EQ(Kinds(run.error),
             MissingPath(box.work() + "/missing.avi") + MissingPath(""));
 }
 
@@ -393,21 +394,22 @@ TEST(ListedBatch, YesRenamesWhatCanBeRenamedAndReportsTheRest) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, f.Line("a.avi", "a" + tag + ".avi") +
                             f.Line("z\\x1B.avi", "z\\x1B" + tag + ".avi"));
-  EXPECT_EQ(run.error, "kadotag: " +
-                           f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
-                                  RowProblemLine(RowProblem::kAlreadyTagged)) +
-                           "kadotag: " +
-                           f.Line("c.AVI", "c" + tag + ".avi",
-                                  RowProblemLine(RowProblem::kSameName)) +
-                           "kadotag: " +
-                           f.Line("c.avi", "c" + tag + ".avi",
-                                  RowProblemLine(RowProblem::kSameName)) +
-                           "kadotag: " +
-                           f.Line("d.avi", "d" + tag + ".avi",
-                                  RowProblemLine(RowProblem::kNameTaken)) +
-                           "kadotag: " + f.w + "/junk.avi: " +
-                           RowProblemLine(RowProblem::kCannotOpen) + "\n" +
-                           SummaryLine(2, 4, 1));
+  EXPECT_EQ(Kinds(run.error),
+            "kadotag: " +
+                f.Line("b" + tag + ".avi", "b" + tag + tag + ".avi",
+                       RowProblemLine(RowProblem::kAlreadyTagged)) +
+                "kadotag: " +
+                f.Line("c.AVI", "c" + tag + ".avi",
+                       RowProblemLine(RowProblem::kSameName)) +
+                "kadotag: " +
+                f.Line("c.avi", "c" + tag + ".avi",
+                       RowProblemLine(RowProblem::kSameName)) +
+                "kadotag: " +
+                f.Line("d.avi", "d" + tag + ".avi",
+                       RowProblemLine(RowProblem::kNameTaken)) +
+                "kadotag: " + f.w +
+                "/junk.avi: " + RowProblemLine(RowProblem::kCannotOpen) + "\n" +
+                SummaryLine(2, 4, 1));
   EXPECT_EQ(box.Files(),
             (Files{"a" + tag + ".avi", "b" + tag + ".avi", "c.AVI", "c.avi",
                    "d.avi", "junk.avi", "z\x1b" + tag + ".avi"}));
@@ -423,11 +425,11 @@ TEST(ListedBatch, OtherVideosKeepTheirExtension) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             box.work() + "/b.MP4: 40x30 avc1 (H.264) -> b(40x30 H.264).MP4\n");
-  EXPECT_EQ(run.error, "kadotag: " + box.work() +
-                           "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
-                           "g(64x48 VP9)(64x48 VP9).webm: " +
-                           RowProblemLine(RowProblem::kAlreadyTagged) + "\n" +
-                           SummaryLine(1, 1, 0));
+  EXPECT_EQ(Kinds(run.error), "kadotag: " + box.work() +
+                                  "/g(64x48 VP9).webm: 64x48 V_VP9 (VP9) -> "
+                                  "g(64x48 VP9)(64x48 VP9).webm: " +
+                                  RowProblemLine(RowProblem::kAlreadyTagged) +
+                                  "\n" + SummaryLine(1, 1, 0));
   EXPECT_EQ(box.Files(), (Files{"b(40x30 H.264).MP4", "g(64x48 VP9).webm"}));
 }
 
@@ -467,12 +469,12 @@ TEST(ListedBatch, MoreFoldersThanTheSoftLimitOfOpenFilesAreAllRead) {
   std::size_t lines = 0;
   for (const char c : listed.output) lines += c == '\n';
   EXPECT_EQ(lines, static_cast<std::size_t>(kFolders));
-  EXPECT_EQ(listed.output.find(RowProblemLine(RowProblem::kCannotOpen)),
-            std::string::npos)
+  // Whether the system gave a reason or not.
+  EXPECT_EQ(Kinds(listed.output).find(": [cannot open"), std::string::npos)
       << listed.output;
-  EXPECT_EQ(listed.error, SummaryLine(0, 100, 0));
+  EXPECT_EQ(Kinds(listed.error), SummaryLine(0, 100, 0));
   EXPECT_EQ(asked.exit_code, 0) << asked.error;
-  EXPECT_EQ(asked.error, SummaryLine(0, 100, 0));
+  EXPECT_EQ(Kinds(asked.error), SummaryLine(0, 100, 0));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "tests/e2e/boxes.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <sstream>
 
-#include "frontend/list_texts.h"
 #include "frontend/terminal/terminal_front_end.h"
 #include "platform/linux/video_read.h"
+#include "platform/text.h"
 #include "tests/e2e/sandbox.h"
 
 namespace kadotag::e2e {
@@ -64,6 +65,80 @@ std::string LineOf(const Box& box) {
   return line + "\n";
 }
 
+// Each kind of row problem by the English its sentence is looked up by: the
+// mapping is the test's own, the words the catalogue's.
+const struct {
+  RowProblem problem;
+  const char* kind;
+  const char* english;
+} kRowProblems[] = {
+    {RowProblem::kCannotOpen, "cannot open",
+     "cannot be opened; it may not be a video file"},
+    {RowProblem::kAlreadyTagged, "already tagged",
+     "the name already ends with this tag"},
+    {RowProblem::kNameTooLong, "too long",
+     "the new name is too long for the folder"},
+    {RowProblem::kNameTaken, "name taken", "the new name is already taken"},
+    {RowProblem::kSameName, "same name",
+     "another file would get the same name"},
+};
+
+constexpr char kProgram[] = "kadotag: ";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The summary's counts, where text is the summary with them in it.
+std::string Summary(const std::string& text) {
+  std::string pattern;
+  std::string counts;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+      pattern += text[i++];
+      continue;
+    }
+    pattern += "%s";
+    counts += " ";
+    while (i < text.size() &&
+           std::isdigit(static_cast<unsigned char>(text[i]))) {
+      counts += text[i++];
+    }
+  }
+  if (pattern != platform::Translate("%s renamed, %s skipped, %s failed")) {
+    return {};
+  }
+  return "[summary" + counts + "]";
+}
+
+// One line as Kinds gives it.
+std::string KindOf(const std::string& line) {
+  for (const auto& row : kRowProblems) {
+    const std::string said =
+        std::string(": ") + platform::Translate(row.english);
+    if (EndsWith(line, said)) {
+      return line.substr(0, line.size() - said.size()) + ": [" + row.kind + "]";
+    }
+  }
+  const std::string reasoned = platform::Translate("cannot be opened: %s");
+  const std::string before_reason =
+      ": " + reasoned.substr(0, reasoned.find("%s"));
+  const std::size_t at = line.find(before_reason);
+  if (at != std::string::npos && at + before_reason.size() < line.size()) {
+    return line.substr(0, at) + ": [cannot open (" +
+           line.substr(at + before_reason.size()) + ")]";
+  }
+  if (line.rfind(kProgram, 0) != 0) return line;
+  const std::string missing =
+      std::string(": ") + platform::Translate("No such file or directory");
+  if (EndsWith(line, missing)) {
+    return line.substr(0, line.size() - missing.size()) + ": [missing]";
+  }
+  const std::string summary = Summary(line.substr(sizeof kProgram - 1));
+  return summary.empty() ? line : kProgram + summary;
+}
+
 }  // namespace
 
 std::string Shown(const std::string& output) {
@@ -114,21 +189,38 @@ std::string Asked(const std::string& path, int position, int count,
 
 std::string Stopped() { return "warning\n"; }
 
-std::string MissingPath(const std::string& path) {
+std::string Kinds(const std::string& lines) {
   UseSandboxLanguage();
-  return frontend::MissingPathLine(
-      "kadotag", path,
-      std::make_error_code(std::errc::no_such_file_or_directory));
+  std::string kinds;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    kinds += KindOf(lines.substr(start, end - start));
+    if (end < lines.size()) kinds += '\n';
+    start = end + 1;
+  }
+  return kinds;
+}
+
+std::string MissingPath(const std::string& path) {
+  return kProgram + path + ": [missing]\n";
 }
 
 std::string RowProblemLine(RowProblem problem, std::error_code reason) {
   UseSandboxLanguage();
-  return RowProblemText(problem, reason);
+  for (const auto& row : kRowProblems) {
+    if (row.problem != problem) continue;
+    std::string kind = std::string("[") + row.kind;
+    if (reason) kind += " (" + reason.message() + ")";
+    return kind + "]";
+  }
+  return {};
 }
 
 std::string SummaryLine(int renamed, int skipped, int failed) {
-  UseSandboxLanguage();
-  return "kadotag: " + SummaryText({renamed, skipped, failed}) + "\n";
+  return std::string(kProgram) + "[summary " + std::to_string(renamed) + " " +
+         std::to_string(skipped) + " " + std::to_string(failed) + "]\n";
 }
 
 }  // namespace kadotag::e2e

@@ -1,6 +1,7 @@
-// The terminal program's boxes read back by kind: which box came, about
-// which file, with which system reason or proposed name. The sentences the
-// boxes say are held by the golden tests (conventions_test.cpp), not made
+// The terminal program's output read back by kind: which box came, about
+// which file, with which system reason or proposed name; which row could not
+// be renamed and why; the batch's counts. The sentences themselves are held
+// by the golden tests (conventions_test.cpp, list_texts_test.cpp), not made
 // again here from the program's own texts.
 #pragma once
 
@@ -34,15 +35,22 @@ std::string Asked(const std::string& path, int position, int count,
 // Shown's line for the report that the user stopped the batch.
 std::string Stopped();
 
-// The line about a named path where nothing stands.
+// The terminal program's lines with each sentence about a row, a path or
+// the batch read back as its kind, the rest as it is:
+//   kadotag: /w/gone.avi: [missing]
+//   /w/b.avi: 64x48 XVID (XviD MPEG-4) -> b.avi: [same name]
+//   /w/junk.avi: [cannot open (the system's reason, where it gave one)]
+//   kadotag: [summary 2 4 1]
+std::string Kinds(const std::string& lines);
+
+// Kinds' line about a named path where nothing stands.
 std::string MissingPath(const std::string& path);
 
-// Why a row of a listed batch can't be renamed, as its line says; reason:
+// Kinds' words for why a row of a listed batch can't be renamed; reason:
 // for kCannotOpen, the system's where it gave one.
 std::string RowProblemLine(RowProblem problem, std::error_code reason = {});
 
-// The line on standard error that ends a run which renamed or skipped
-// files.
+// Kinds' line that ends a run which renamed or skipped files.
 std::string SummaryLine(int renamed, int skipped, int failed);
 
 }  // namespace kadotag::e2e

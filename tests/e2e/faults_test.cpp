@@ -320,16 +320,16 @@ TEST(Faults, AnUnreadableVideoIsWarnedAboutWithTheSystemsReason) {
 
   run = RunConfined(box, {"-n", box.work()}, {}, confinement);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(
-      run.output.find(locked + ": " +
+  const std::string rows = Kinds(run.output);
+  EXPECT_NE(rows.find(locked + ": " +
                       RowProblemLine(RowProblem::kCannotOpen, denied) + "\n"),
-      std::string::npos)
+            std::string::npos)
       << run.output;
-  EXPECT_EQ(run.output.find(locked + ": " +
-                            RowProblemLine(RowProblem::kCannotOpen) + "\n"),
-            std::string::npos);
-  EXPECT_NE(run.output.find(no_video + ": " +
-                            RowProblemLine(RowProblem::kCannotOpen) + "\n"),
+  EXPECT_EQ(
+      rows.find(locked + ": " + RowProblemLine(RowProblem::kCannotOpen) + "\n"),
+      std::string::npos);
+  EXPECT_NE(rows.find(no_video + ": " +
+                      RowProblemLine(RowProblem::kCannotOpen) + "\n"),
             std::string::npos);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(box.Files(), (Files{"a.avi", "b.avi", "c.avi"}));
