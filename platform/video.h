@@ -57,7 +57,7 @@ std::vector<std::string> CollectedExtensions();
 struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
-  ErrorOr<VideoFacts> facts = std::error_code();
+  ErrorOr<VideoFacts> facts = KadotagError::kNotAVideo;
   // Whether an entry of the file's folder bore the file's new name when the
   // file was probed; nothing where the probe did not look.
   std::optional<bool> new_name_taken;

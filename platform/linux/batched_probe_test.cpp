@@ -204,7 +204,7 @@ TEST_F(BatchedProbeTest, TheProbeOfAListedBatchFindsWhatEachTurnFinds) {
   const ErrorOr<Success> renamed =
       RenameNoReplace(*last.pinned, root_ + "/renamed.avi");
   EXPECT_FALSE(renamed);
-  EXPECT_EQ(renamed.error(), std::error_code());
+  EXPECT_EQ(renamed.error(), KadotagError::kFileChanged);
   EXPECT_FALSE(fs::exists(root_ + "/renamed.avi"));
 }
 

@@ -18,7 +18,7 @@ namespace kadotag::platform {
 struct ProbedInRound {
   std::string path;
   std::unique_ptr<PinnedFile::Impl> pin;  // set whenever facts are
-  ErrorOr<VideoFacts> facts = std::error_code();
+  ErrorOr<VideoFacts> facts = KadotagError::kNotAVideo;
   std::optional<bool> new_name_taken;  // as in ProbedFile
   std::string new_name;
 };
