@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/win32/ansi_names.h"
+#include "platform/win32/find_filter.h"
 #include "platform/win32/test_folder.h"
 
 namespace kadotag::platform {
@@ -43,19 +44,19 @@ TEST(Win32Find, FilterPassesOverEntriesTheMaskLacks) {
   ASSERT_TRUE(TestFolder::MakeFolder(folder / "sub"));
   const std::string dir = folder.path() + "\\";
 
-  FolderListing all(dir, kMaskNoVolume);
+  FolderListing all(dir);
   ASSERT_TRUE(all.is_open());
   EXPECT_EQ(NamesOf(all), (std::set<std::string>{".", "..", "plain.avi",
                                                  "hidden.avi", "sub"}));
 
   // Read-only and archive only: folders (".", ".." and sub) and the hidden
   // file are passed over wherever they stand in the listing.
-  FolderListing files(dir, kAttrReadOnly | kAttrArchive);
+  FolderListing files = ListFolder(dir, kAttrReadOnly | kAttrArchive);
   ASSERT_TRUE(files.is_open());
   EXPECT_EQ(NamesOf(files), (std::set<std::string>{"plain.avi"}));
 
   // A find-first that passes over every entry fails.
-  FolderListing nothing((folder / "sub") + "\\", kAttrReadOnly);
+  FolderListing nothing = ListFolder((folder / "sub") + "\\", kAttrReadOnly);
   EXPECT_FALSE(nothing.is_open());
   EXPECT_FALSE(nothing.Next());
   EXPECT_FALSE(FindEntry(folder / "sub", kAttrReadOnly));
@@ -70,7 +71,7 @@ TEST(Win32Find, FilterPassesOverEntriesTheMaskLacks) {
 
 TEST(Win32Find, FolderThatCannotBeListedIsNotOpen) {
   const TestFolder folder;
-  FolderListing gone((folder / "gone") + "\\", kMaskNoVolume);
+  FolderListing gone((folder / "gone") + "\\");
   EXPECT_FALSE(gone.is_open());
   EXPECT_FALSE(gone.Next());
   EXPECT_FALSE(gone.identity());
@@ -132,8 +133,8 @@ TEST(Win32Find, PatternPastThePathLimitFindsNothing) {
     ASSERT_TRUE(MakeDeep(dir, true));
     ASSERT_TRUE(MakeDeep(dir + "\\a.avi", false));
   }
-  EXPECT_TRUE(FolderListing(walked + "\\", kMaskNoVolume).is_open());
-  EXPECT_FALSE(FolderListing(too_deep + "\\", kMaskNoVolume).is_open());
+  EXPECT_TRUE(FolderListing(walked + "\\").is_open());
+  EXPECT_FALSE(FolderListing(too_deep + "\\").is_open());
   WorkList work_list;
   Collected collected;
   CollectVideoFiles(SystemPathSyntax(), folder.path(), work_list, collected);
@@ -159,7 +160,7 @@ TEST(Win32Find, PathLimitCountsDoubleByteCharactersOnce) {
   for (std::size_t i = folder.path().size() + 1; i < 255; ++i)
     deep += "\x83\x41";  // katakana A
   ASSERT_TRUE(MakeDeep(deep, true));
-  EXPECT_TRUE(FolderListing(deep + "\\", kMaskNoVolume).is_open());
+  EXPECT_TRUE(FolderListing(deep + "\\").is_open());
 }
 
 TEST(Win32Find, ShortNamesResolveToOnDiskLongNames) {
@@ -236,7 +237,7 @@ TEST(Win32Find, NameTheCodePageCannotHoldIsNeverALookAlike) {
   ASSERT_TRUE(TestFolder::MakeFile(folder / "b.avi"));
   const std::string stand_in = folder / "|.avi";
 
-  FolderListing listing(folder.path() + "\\", kMaskNoVolume);
+  FolderListing listing(folder.path() + "\\");
   EXPECT_EQ(NamesOf(listing),
             (std::set<std::string>{".", "..", "|.avi", "b.avi"}));
 
@@ -248,7 +249,7 @@ TEST(Win32Find, NameTheCodePageCannotHoldIsNeverALookAlike) {
   EXPECT_EQ(ResolveLongPath(syntax, StrictAnsi(short_form)), stand_in);
 
   // Named with the stand-in, it is a file that can't be opened: never b.avi.
-  EXPECT_FALSE(Attributes(stand_in));
+  EXPECT_FALSE(KindOf(stand_in));
   const auto entry = FindEntry(stand_in, kMaskAll);
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->name, "|.avi");
@@ -268,12 +269,12 @@ TEST(Win32Rename, MoveNeverReplacesAFileOrFolder) {
                                folder / "folder.avi"));
   EXPECT_EQ(ReadText(folder / "a.avi"), "old");
   EXPECT_EQ(ReadText(folder / "taken.avi"), "other");
-  EXPECT_EQ(Attributes(folder / "folder.avi").value_or(0) & kAttrDirectory,
-            kAttrDirectory);
+  EXPECT_EQ(KindOf(folder / "folder.avi").value_or(EntryKind::kFile),
+            EntryKind::kFolder);
 
   EXPECT_TRUE(RenameNoReplace(*PinnedFile::Pin(folder / "a.avi"),
                               folder / "a(1x1 x).avi"));
-  EXPECT_FALSE(Attributes(folder / "a.avi"));
+  EXPECT_FALSE(KindOf(folder / "a.avi"));
   EXPECT_EQ(ReadText(folder / "a(1x1 x).avi"), "old");
 }
 
@@ -302,7 +303,7 @@ TEST(Win32Rename, ActsOnlyOnThePinnedFile) {
   EXPECT_FALSE(RenameNoReplace(*into_other, folder / "o(1x1).avi"));
   EXPECT_FALSE(RenameNoReplace(*into_nothing, folder / "g(1x1).avi"));
   for (const char* name : {"f(1x1).avi", "o(1x1).avi", "g(1x1).avi"}) {
-    EXPECT_FALSE(Attributes(folder / name)) << name;
+    EXPECT_FALSE(KindOf(folder / name)) << name;
   }
   EXPECT_EQ(ReadText(folder / "other.avi"), "new");
   EXPECT_EQ(ReadText(folder / "moved.avi"), "probed");
@@ -333,15 +334,15 @@ TEST(Win32Read, ReadsTheTextOrFails) {
 
 TEST(Win32Process, PathsOfTheProcess) {
   const TestFolder folder;
-  EXPECT_EQ(Attributes(folder.path()).value_or(0) & kAttrDirectory,
-            kAttrDirectory);
-  EXPECT_FALSE(Attributes(folder / "missing"));
+  EXPECT_EQ(KindOf(folder.path()).value_or(EntryKind::kFile),
+            EntryKind::kFolder);
+  EXPECT_FALSE(KindOf(folder / "missing"));
 
   const std::string module = ModulePath();
   const std::string name = "\\kadotag_unit_tests.exe";
   ASSERT_GT(module.size(), name.size());
   EXPECT_EQ(module.substr(module.size() - name.size()), name) << module;
-  EXPECT_EQ(Attributes(module).value_or(kAttrDirectory) & kAttrDirectory, 0u);
+  EXPECT_EQ(KindOf(module).value_or(EntryKind::kFolder), EntryKind::kFile);
 
   char current[MAX_PATH];
   const DWORD n = ::GetCurrentDirectoryA(sizeof current, current);
