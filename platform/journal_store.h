@@ -69,12 +69,12 @@ class JournalStore {
   // An id that no other batch of this run or of any other bears.
   std::string NewBatchId() const;
 
-  // Makes the folder where missing, for the user alone.
+  // With a folder only: makes it where missing, for the user alone.
   std::error_code MakeFolder();
-  // Opens the record for appending, never waiting on what stands in its
-  // place, and holds it shared. An empty file gets header; one that begins
-  // otherwise is refused (KadotagError::kNotAJournal); a last line cut
-  // short by a crash or a full disk is ended.
+  // With a folder only: opens the record for appending, never waiting on what
+  // stands in its place, and holds it shared. An empty file gets header; one
+  // that begins otherwise is refused (KadotagError::kNotAJournal); a last line
+  // cut short by a crash or a full disk is ended.
   std::error_code Open(std::string_view header);
   std::error_code Append(std::string_view bytes);
   // Makes what was appended last.
