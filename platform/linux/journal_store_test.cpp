@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace kadotag::platform {
 namespace {
 
@@ -20,10 +22,6 @@ constexpr std::string_view kHeader = "header\n";
 class JournalStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "kadotag-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     const char* old = std::getenv("XDG_STATE_HOME");
     if (old != nullptr) old_state_ = old;
     ::setenv("XDG_STATE_HOME", root_.c_str(), 1);
@@ -34,7 +32,6 @@ class JournalStoreTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_STATE_HOME");
     }
-    fs::remove_all(root_);
   }
 
   std::string Journal() const { return root_ + "/kadotag/journal"; }
@@ -55,7 +52,8 @@ class JournalStoreTest : public ::testing::Test {
     return lines;
   }
 
-  std::string root_;
+  const TempFolder folder_{"store"};
+  const std::string root_ = folder_.string();
   std::optional<std::string> old_state_;
 };
 
