@@ -24,15 +24,15 @@ namespace kadotag {
 namespace {
 
 bool IsFolder(const std::string& path) {
-  const auto attributes = platform::Attributes(path);
-  return attributes && (*attributes & platform::kAttrDirectory) != 0;
+  return platform::KindOf(path).value_or(platform::EntryKind::kFile) ==
+         platform::EntryKind::kFolder;
 }
 
 // Whether path names a file; where it names nothing, why.
 ErrorOr<bool> IsFile(const std::string& path) {
-  const auto entry = platform::FindEntry(path, platform::kMaskAll);
+  const auto entry = platform::FindEntry(path);
   if (!entry) return entry.error();
-  return (entry->attributes & platform::kAttrDirectory) == 0;
+  return entry->kind == platform::EntryKind::kFile;
 }
 
 // Where the codec table may lie, in the order they count: the user's own
@@ -52,7 +52,7 @@ std::vector<std::string> CodecTablePlaces(const PathSyntax& syntax) {
 const std::string& CodecTableInUse(const std::vector<std::string>& places) {
   // The last is taken unlooked-at: a lone place costs the system no call.
   for (std::size_t i = 0; i + 1 < places.size(); ++i) {
-    if (platform::Attributes(places[i])) return places[i];
+    if (platform::KindOf(places[i])) return places[i];
   }
   return places.back();
 }

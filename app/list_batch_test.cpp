@@ -61,11 +61,12 @@ class FakeList : public BatchList {
     return choose;
   }
   void ShowOutcome(std::size_t index, const RenameOutcome& outcome) override {
-    // A failure without a reason of the system's: the file has changed.
     std::string event = std::to_string(index) + " renamed";
     if (!outcome.renamed) {
       event = std::to_string(index) + " failed: " +
-              (outcome.reason ? outcome.reason.message() : "changed");
+              (outcome.reason == KadotagError::kFileChanged
+                   ? "changed"
+                   : outcome.reason.message());
     }
     events.push_back(event);
   }

@@ -36,7 +36,7 @@ void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
     // The listing is closed before its subfolders are walked, so a deep tree
     // holds one open listing at a time.
     const std::size_t subfolders = pending.size();
-    platform::FolderListing listing = walk.List(dir, platform::kMaskNoVolume);
+    platform::FolderListing listing = walk.List(dir);
     if (!listing.is_open()) continue;
     // A link back to a folder already walked would never end otherwise.
     const std::optional<platform::FolderId> id = listing.identity();
@@ -44,7 +44,7 @@ void CollectVideoFiles(const PathSyntax& syntax, std::string folder,
     std::size_t found = 0;
     while (const auto entry = listing.Next()) {
       if (entry->name == "." || entry->name == "..") continue;
-      if (entry->attributes & platform::kAttrDirectory) {
+      if (entry->kind == platform::EntryKind::kFolder) {
         pending.push_back(dir + entry->name);
       } else if (IsCollectedName(syntax, extensions, entry->name) &&
                  !(id && !collected.named_files.empty() &&

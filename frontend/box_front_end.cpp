@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/kadotag_error.h"
 #include "platform/text.h"
 #include "rename/proposal.h"
 
@@ -13,7 +14,16 @@ bool NamesNothing(std::error_code reason) {
 }
 
 bool NoReasonToOpen(std::error_code reason) {
-  return !reason || reason == std::errc::invalid_argument;
+  return !reason || reason == std::errc::invalid_argument ||
+         reason == KadotagError::kNotAVideo ||
+         reason == KadotagError::kFileChanged;
+}
+
+std::string OpenReasonText(std::error_code reason) {
+  if (reason == KadotagError::kNoFrameSize) {
+    return platform::Translate("the video has no frame size");
+  }
+  return reason.message();
 }
 
 std::string QuestionText(const Proposal& proposal) {

@@ -32,6 +32,10 @@ bool NamesNothing(std::error_code reason);
 // that is read, or no file at all that can be read (a FIFO, a device).
 bool NoReasonToOpen(std::error_code reason);
 
+// Why a file can't be opened, where NoReasonToOpen does not hold: the
+// system's reason, or the program's own, in words.
+std::string OpenReasonText(std::error_code reason);
+
 class BoxFrontEnd : public FrontEnd {
  public:
   Answer Ask(const Proposal& proposal) override;

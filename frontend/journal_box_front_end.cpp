@@ -1,6 +1,7 @@
 #include "frontend/journal_box_front_end.h"
 
 #include "base/fill_in.h"
+#include "base/kadotag_error.h"
 #include "frontend/linux/reasons.h"
 #include "platform/text.h"
 
@@ -38,6 +39,11 @@ std::string Why(const ReversalProposal& reversal, ReversalProblem problem,
                     {platform::ForDisplay(reversal.old_name)});
   }
   return {};
+}
+
+// A reason of the system's, which it words itself.
+bool IsSystemReason(std::error_code reason) {
+  return reason && reason.category() != KadotagCategory();
 }
 
 // The record's path and the system's reason; after a text looked up, as
@@ -101,8 +107,9 @@ void JournalBoxFrontEnd::WarnReversal(const ReversalProposal& reversal,
           Shown(reversal) + "\n\n" +
               platform::Translate("The rename cannot be taken back.") + "\n" +
               Why(reversal, problem,
-                  reversal.reason ? RenameFailureText(reversal.reason)
-                                  : std::string()),
+                  IsSystemReason(reversal.reason)
+                      ? RenameFailureText(reversal.reason)
+                      : std::string()),
           platform::Translate("Warning"));
 }
 

@@ -15,7 +15,7 @@ std::string RowProblemText(RowProblem problem, std::error_code reason) {
         // Looked up first: the first text sets the locale, which the
         // system's reason follows.
         const std::string text = platform::Translate("cannot be opened: %s");
-        return FillIn(text, {platform::ForDisplay(reason.message())});
+        return FillIn(text, {platform::ForDisplay(OpenReasonText(reason))});
       }
       return platform::Translate(
           "cannot be opened; it may not be a video file");

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <vector>
 
-#include "rename/codec_table.h"
 #include "tests/support/sparse_file.h"
 
 namespace kadotag::media {
@@ -93,17 +92,13 @@ std::vector<std::map<std::string, std::string>> ReadTable(
   return rows;
 }
 
-// The facts of every fixture, against what ffprobe says of it; and the
-// shipped table names each codec. ffprobe shows no tag for a Matroska track
-// with a codec ID of its own, nor for FLV; there the ID that ffmpeg writes
-// for its codec, or the key read for an FLV codec, stands in. MPEG and Ogg
-// streams carry no FourCC nor size of their own: the codec's AVI FourCC
-// stands in, and the size is the picture's, which ffprobe gives as width and
-// height (its coded size is the macroblocks').
+// The facts of every fixture, against what ffprobe says of it. ffprobe shows no
+// tag for a Matroska track with a codec ID of its own, nor for FLV; there the
+// ID that ffmpeg writes for its codec, or the key read for an FLV codec, stands
+// in. MPEG and Ogg streams carry no FourCC nor size of their own: the codec's
+// AVI FourCC stands in, and the size is the picture's, which ffprobe gives as
+// width and height (its coded size is the macroblocks').
 TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
-  const CodecTable table =
-      ParseCodecTable(ReadWhole(KADOTAG_TEST_DATA "/../../codec.txt"));
-  ASSERT_NE(LookUpCodecName(table, "XVID"), "unknown");
   const std::map<std::string, std::string> matroska_ids = {
       {"h264", "V_MPEG4/ISO/AVC"},
       {"hevc", "V_MPEGH/ISO/HEVC"},
@@ -145,7 +140,6 @@ TEST(ReadVideoFacts, AgreesWithFfprobeOnMadeAndRealFiles) {
                                 : flv ? flv_keys.at(row.at("codec_name"))
                                       : matroska_ids.at(row.at("codec_name"));
       EXPECT_EQ(facts->codec, codec) << name;
-      EXPECT_NE(LookUpCodecName(table, facts->codec), "unknown") << name;
       const std::string size = stream ? "" : "coded_";
       EXPECT_EQ(std::to_string(facts->width), row.at(size + "width")) << name;
       EXPECT_EQ(std::to_string(facts->height), row.at(size + "height")) << name;

@@ -1,4 +1,4 @@
-// Files and folders: attributes, finding and listing, pinning and
+// Files and folders: their kinds, finding and listing, pinning and
 // renaming.
 // Each backend (platform/linux/, platform/win32/) implements it; the build
 // picks one. Texts and paths are byte strings in the system's ANSI code page.
@@ -15,47 +15,31 @@
 
 namespace kadotag::platform {
 
-inline constexpr uint32_t kAttrReadOnly = 1;
-inline constexpr uint32_t kAttrHidden = 2;
-inline constexpr uint32_t kAttrSystem = 4;
-inline constexpr uint32_t kAttrVolume = 8;
-inline constexpr uint32_t kAttrDirectory = 16;
-inline constexpr uint32_t kAttrArchive = 32;
+// A folder, to be walked, or anything else, which counts as a file.
+enum class EntryKind : uint8_t { kFile, kFolder };
 
-// Masks for the find filter: an entry carrying hidden, system, volume or
-// directory where the mask lacks it is passed over.
-inline constexpr uint32_t kMaskAll = 63;
-inline constexpr uint32_t kMaskNoVolume = 55;
-
-// Whether the find's filter lets an entry with these attributes through.
-inline bool PassesMask(uint32_t attributes, uint32_t mask) {
-  constexpr uint32_t filtered =
-      kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
-  return (attributes & filtered & ~mask) == 0;
-}
-
-// Attribute bits of a path, or why they can't be read.
-ErrorOr<uint32_t> Attributes(const std::string& path);
+// What path names, or why it names nothing.
+ErrorOr<EntryKind> KindOf(const std::string& path);
 
 struct DirEntry {
   std::string name;  // the on-disk (long) name
-  uint32_t attributes = 0;
+  EntryKind kind = EntryKind::kFile;
 };
 
-// The entry that path names (the last component may be written in another
-// form the system accepts for it), or why there is none. Fails for a path
-// that ends in a delimiter.
-ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask);
+// The entry that path names, of any kind (the last component may be
+// written in another form the system accepts for it), or why there is
+// none. Fails for a path that ends in a delimiter.
+ErrorOr<DirEntry> FindEntry(const std::string& path);
 
 // Identity of a folder on disk, where the system can tell it cheaply.
 using FolderId = std::pair<uint64_t, uint64_t>;
 
-// The entries of one folder, "." and ".." included where the system lists
-// them. The listing is released when the object goes.
+// The files and folders of one folder, "." and ".." included where the
+// system lists them. The listing is released when the object goes.
 class FolderListing {
  public:
   // folder ends in the delimiter.
-  FolderListing(const std::string& folder, uint32_t mask);
+  explicit FolderListing(const std::string& folder);
   FolderListing(FolderListing&&) noexcept;
   FolderListing& operator=(FolderListing&&) noexcept;
   ~FolderListing();
@@ -83,7 +67,7 @@ class FolderWalk {
   FolderWalk& operator=(const FolderWalk&) = delete;
 
   // The listing of a folder of the walk; folder ends in the delimiter.
-  FolderListing List(const std::string& folder, uint32_t mask);
+  FolderListing List(const std::string& folder);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -57,7 +57,7 @@ std::vector<std::string> CollectedExtensions();
 struct ProbedFile {
   std::string path;
   std::optional<PinnedFile> pinned;  // set whenever facts are
-  ErrorOr<VideoFacts> facts = std::error_code();
+  ErrorOr<VideoFacts> facts = KadotagError::kNotAVideo;
 };
 
 // The name a file would be renamed to, made from its path and facts; empty

@@ -109,7 +109,7 @@ std::optional<RenameOutcome> BatchPlan::Rename(std::size_t index,
       JournaledRename(journal, questions, *row.pin, Target(row));
   if (!renamed) return std::nullopt;
   outcome.renamed = static_cast<bool>(*renamed);
-  outcome.reason = renamed->error();
+  if (!*renamed) outcome.reason = renamed->error();
   return outcome;
 }
 

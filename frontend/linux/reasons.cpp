@@ -1,5 +1,6 @@
 #include "frontend/linux/reasons.h"
 
+#include "base/kadotag_error.h"
 #include "frontend/box_front_end.h"
 #include "platform/text.h"
 
@@ -15,7 +16,7 @@ std::string MissingPathReason(std::error_code reason) {
 std::string OpenFailureReason(std::error_code reason) {
   // Looked up first, as above.
   std::string text = platform::Translate("It may not be a video file.");
-  if (!NoReasonToOpen(reason)) text = reason.message();
+  if (!NoReasonToOpen(reason)) text = OpenReasonText(reason);
   return text;
 }
 
@@ -23,7 +24,7 @@ std::string RenameFailureReason(std::error_code reason) {
   // Looked up first, as above.
   std::string text =
       platform::Translate("The file has changed since it was listed");
-  if (reason) text = reason.message();
+  if (reason && reason != KadotagError::kFileChanged) text = reason.message();
   return text;
 }
 

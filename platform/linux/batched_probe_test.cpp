@@ -215,7 +215,7 @@ TEST_F(BatchedProbeTest, TheProbeOfABatchFindsWhatEachTurnFinds) {
   const ErrorOr<Success> renamed =
       RenameNoReplace(*last.pinned, root_ + "/renamed.avi");
   EXPECT_FALSE(renamed);
-  EXPECT_EQ(renamed.error(), std::error_code());
+  EXPECT_EQ(renamed.error(), KadotagError::kFileChanged);
   EXPECT_FALSE(fs::exists(root_ + "/renamed.avi"));
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "base/fill_in.h"
-#include "platform/linux/journal_file.h"
+#include "platform/journal_store.h"
 #include "platform/text.h"
 #include "platform/video.h"
 

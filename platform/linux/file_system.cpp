@@ -1,4 +1,4 @@
-// Attributes, finds and text-file reads on Linux.
+// Kinds, finds and text-file reads on Linux.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,19 +18,19 @@
 namespace kadotag::platform {
 namespace {
 
-uint32_t AttributesOf(const struct stat& st) {
-  return S_ISDIR(st.st_mode) ? kAttrDirectory : 0;
+EntryKind KindOf(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? EntryKind::kFolder : EntryKind::kFile;
 }
 
 }  // namespace
 
-ErrorOr<uint32_t> Attributes(const std::string& path) {
+ErrorOr<EntryKind> KindOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return LastError();
-  return AttributesOf(st);
+  return KindOf(st);
 }
 
-ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
+ErrorOr<DirEntry> FindEntry(const std::string& path) {
   struct stat st;
   if (path.empty()) return std::errc::no_such_file_or_directory;
   if (path.back() == '/') {
@@ -44,11 +44,7 @@ ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
     struct stat target;
     if (::stat(path.c_str(), &target) == 0) st = target;
   }
-  DirEntry entry{path.substr(path.rfind('/') + 1), AttributesOf(st)};
-  if (!PassesMask(entry.attributes, mask)) {
-    return std::errc::no_such_file_or_directory;
-  }
-  return entry;
+  return DirEntry{path.substr(path.rfind('/') + 1), KindOf(st)};
 }
 
 struct DirCloser {
@@ -61,13 +57,11 @@ struct FolderListing::Impl {
   std::unique_ptr<FolderRead> read;
   std::size_t read_at = 0;  // in read->names
   std::size_t read_index = 0;
-  uint32_t mask = 0;
   std::optional<bool> on_proc;  // once a link has asked
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
+FolderListing::FolderListing(const std::string& folder)
     : impl_(std::make_unique<Impl>()) {
-  impl_->mask = mask;
   impl_->dir.reset(::opendir(folder.c_str()));
 }
 
@@ -77,9 +71,8 @@ FolderListing::FolderListing(FolderListing&&) noexcept = default;
 FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
 FolderListing::~FolderListing() = default;
 
-FolderListing FolderWalk::List(const std::string& folder, uint32_t mask) {
+FolderListing FolderWalk::List(const std::string& folder) {
   auto listing = std::make_unique<FolderListing::Impl>();
-  listing->mask = mask;
   listing->read = TakeFolderRead(*impl_, folder);
   return FolderListing(std::move(listing));
 }
@@ -99,19 +92,17 @@ std::optional<FolderId> FolderListing::identity() const {
 
 std::optional<DirEntry> FolderListing::Next() {
   if (const FolderRead* read = impl_->read.get()) {
-    while (impl_->read_at < read->names.size()) {
-      DirEntry entry{std::string(read->names.c_str() + impl_->read_at),
-                     read->attributes[impl_->read_index++]};
-      impl_->read_at += entry.name.size() + 1;
-      if (PassesMask(entry.attributes, impl_->mask)) return entry;
-    }
-    return std::nullopt;
+    if (impl_->read_at >= read->names.size()) return std::nullopt;
+    DirEntry entry{std::string(read->names.c_str() + impl_->read_at),
+                   read->kinds[impl_->read_index++]};
+    impl_->read_at += entry.name.size() + 1;
+    return entry;
   }
   if (!impl_->dir) return std::nullopt;
-  while (const dirent* found = ::readdir(impl_->dir.get())) {
-    DirEntry entry{found->d_name, 0};
+  if (const dirent* found = ::readdir(impl_->dir.get())) {
+    DirEntry entry{found->d_name, EntryKind::kFile};
     if (found->d_type == DT_DIR) {
-      entry.attributes = kAttrDirectory;
+      entry.kind = EntryKind::kFolder;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
       // Only here is the type unknown; a link is what it leads to.
       const int fd = ::dirfd(impl_->dir.get());
@@ -119,9 +110,9 @@ std::optional<DirEntry> FolderListing::Next() {
         struct stat st;
         impl_->on_proc = ::fstat(fd, &st) == 0 && OnProc(fd, st.st_dev);
       }
-      entry.attributes = EntryAttributes(fd, found->d_name, *impl_->on_proc);
+      entry.kind = KindAt(fd, found->d_name, *impl_->on_proc);
     }
-    if (PassesMask(entry.attributes, impl_->mask)) return entry;
+    return entry;
   }
   return std::nullopt;
 }

@@ -251,18 +251,26 @@ TEST_F(FileSystemTest, FindEntryNamesWhatThePathNames) {
   fs::create_directory_symlink(root_ + "/dir", root_ + "/link");
   fs::create_symlink(root_ + "/gone", root_ + "/dangling.avi");
 
-  const auto file = FindEntry(root_ + "/clip.avi", kMaskAll);
+  const auto file = FindEntry(root_ + "/clip.avi");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->name, "clip.avi");
-  EXPECT_EQ(file->attributes & kAttrDirectory, 0u);
-  const auto link = FindEntry(root_ + "/link", kMaskAll);
+  EXPECT_EQ(file->kind, EntryKind::kFile);
+  const auto link = FindEntry(root_ + "/link");
   ASSERT_TRUE(link);
-  EXPECT_NE(link->attributes & kAttrDirectory, 0u);
-  EXPECT_TRUE(FindEntry(root_ + "/dangling.avi", kMaskAll));
-  EXPECT_FALSE(FindEntry(root_ + "/dir/", kMaskAll));
-  EXPECT_FALSE(FindEntry(root_ + "/missing", kMaskAll));
-  EXPECT_FALSE(FindEntry("", kMaskAll));
-  EXPECT_FALSE(FindEntry(root_ + "/dir", kMaskAll & ~kAttrDirectory));
+  EXPECT_EQ(link->kind, EntryKind::kFolder);
+  const auto dangling = FindEntry(root_ + "/dangling.avi");
+  ASSERT_TRUE(dangling);
+  EXPECT_EQ(dangling->kind, EntryKind::kFile);
+  EXPECT_FALSE(FindEntry(root_ + "/dir/"));
+  EXPECT_FALSE(FindEntry(root_ + "/missing"));
+  EXPECT_FALSE(FindEntry(""));
+  // What a path names is told by what a link leads to; nothing, by why.
+  EXPECT_EQ(KindOf(root_ + "/link").value_or(EntryKind::kFile),
+            EntryKind::kFolder);
+  EXPECT_EQ(KindOf(root_ + "/clip.avi").value_or(EntryKind::kFolder),
+            EntryKind::kFile);
+  EXPECT_EQ(KindOf(root_ + "/dangling.avi").error(),
+            std::errc::no_such_file_or_directory);
 }
 
 TEST_F(FileSystemTest, ListingSeesLinksAsFoldersAndKnowsItsFolder) {
@@ -270,20 +278,20 @@ TEST_F(FileSystemTest, ListingSeesLinksAsFoldersAndKnowsItsFolder) {
   fs::create_directory_symlink(root_ + "/dir", root_ + "/link");
   Write("f.avi", "x");
 
-  FolderListing listing(root_ + "/", kMaskNoVolume);
+  FolderListing listing(root_ + "/");
   ASSERT_TRUE(listing.is_open());
-  std::map<std::string, uint32_t> seen;
-  while (const auto entry = listing.Next())
-    seen[entry->name] = entry->attributes;
-  EXPECT_EQ(seen["dir"], kAttrDirectory);
-  EXPECT_EQ(seen["link"], kAttrDirectory);
-  EXPECT_EQ(seen["f.avi"], 0u);
+  std::map<std::string, EntryKind> seen;
+  while (const auto entry = listing.Next()) seen[entry->name] = entry->kind;
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen["dir"], EntryKind::kFolder);
+  EXPECT_EQ(seen["link"], EntryKind::kFolder);
+  EXPECT_EQ(seen["f.avi"], EntryKind::kFile);
 
-  FolderListing through_link(root_ + "/link/", kMaskNoVolume);
-  FolderListing direct(root_ + "/dir/", kMaskNoVolume);
+  FolderListing through_link(root_ + "/link/");
+  FolderListing direct(root_ + "/dir/");
   ASSERT_TRUE(through_link.identity() && direct.identity());
   EXPECT_EQ(*through_link.identity(), *direct.identity());
-  EXPECT_FALSE(FolderListing(root_ + "/missing/", kMaskNoVolume).is_open());
+  EXPECT_FALSE(FolderListing(root_ + "/missing/").is_open());
 }
 
 TEST_F(FileSystemTest, ReadTextFileReadsRegularFilesUpToTheirFirstNul) {

@@ -63,11 +63,13 @@ bool OnProc(int fd, uint64_t device) {
   return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-uint32_t EntryAttributes(int fd, const char* name, bool on_proc) {
+EntryKind KindAt(int fd, const char* name, bool on_proc) {
   struct stat st;
-  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
-  if (!S_ISLNK(st.st_mode) || on_proc) return 0;
+  if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryKind::kFile;
+  }
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  if (!S_ISLNK(st.st_mode) || on_proc) return EntryKind::kFile;
   // A link that leads through one of /proc's (cwd, root, fd: what some
   // process holds open, this one's own among them) is not followed, wherever
   // the link itself lies: it leads out of the folders named.
@@ -77,13 +79,13 @@ uint32_t EntryAttributes(int fd, const char* name, bool on_proc) {
   const long folder = ::syscall(SYS_openat2, fd, name, &how, sizeof how);
   if (folder >= 0) {
     ::close(static_cast<int>(folder));
-    return kAttrDirectory;
+    return EntryKind::kFolder;
   }
   // A kernel without openat2 can't tell them apart.
-  if (errno != ENOSYS) return 0;
+  if (errno != ENOSYS) return EntryKind::kFile;
   return ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode)
-             ? kAttrDirectory
-             : 0;
+             ? EntryKind::kFolder
+             : EntryKind::kFile;
 }
 
 std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
@@ -104,15 +106,15 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder) {
     for (long at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
       at += entry->d_reclen;
-      uint32_t attributes = 0;
+      EntryKind kind = EntryKind::kFile;
       if (entry->d_type == DT_DIR) {
-        attributes = kAttrDirectory;
+        kind = EntryKind::kFolder;
       } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
         // Only here is the type unknown; a link is what it leads to.
-        attributes = EntryAttributes(fd.get(), entry->d_name, read->on_proc);
+        kind = KindAt(fd.get(), entry->d_name, read->on_proc);
       }
       read->names.append(entry->d_name, std::strlen(entry->d_name) + 1);
-      read->attributes.push_back(attributes);
+      read->kinds.push_back(kind);
     }
   }
   return read;
@@ -210,7 +212,7 @@ struct FolderWalk::Impl {
     for (const char* name = read->names.data();
          name != read->names.data() + read->names.size();
          name += std::strlen(name) + 1, ++index) {
-      if ((read->attributes[index] & kAttrDirectory) &&
+      if (read->kinds[index] == EntryKind::kFolder &&
           std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
         subfolders.push_back(folder + name + "/");
       }

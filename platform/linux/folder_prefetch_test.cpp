@@ -29,7 +29,7 @@ struct Listed {
   std::string folder;
   bool open = false;
   std::optional<FolderId> identity;
-  std::vector<std::pair<std::string, uint32_t>> entries;
+  std::vector<std::pair<std::string, EntryKind>> entries;
   bool operator==(const Listed& other) const {
     return folder == other.folder && open == other.open &&
            identity == other.identity && entries == other.entries;
@@ -38,8 +38,8 @@ struct Listed {
 
 std::ostream& operator<<(std::ostream& out, const Listed& listed) {
   out << listed.folder << (listed.open ? "" : " (not open)") << ":";
-  for (const auto& [name, attributes] : listed.entries) {
-    out << " " << name << "/" << attributes;
+  for (const auto& [name, kind] : listed.entries) {
+    out << " " << name << (kind == EntryKind::kFolder ? "/" : "");
   }
   return out;
 }
@@ -54,14 +54,13 @@ std::vector<Listed> Walk(const std::string& root, FolderWalk* walk,
   while (!pending.empty() && walked.size() < stop_after) {
     std::string dir = std::move(pending.back());
     pending.pop_back();
-    FolderListing listing = walk ? walk->List(dir, kMaskNoVolume)
-                                 : FolderListing(dir, kMaskNoVolume);
+    FolderListing listing = walk ? walk->List(dir) : FolderListing(dir);
     Listed listed{dir, listing.is_open(), listing.identity(), {}};
     const std::size_t subfolders = pending.size();
     if (listed.identity && seen.insert(*listed.identity).second) {
       while (const auto entry = listing.Next()) {
-        listed.entries.emplace_back(entry->name, entry->attributes);
-        if ((entry->attributes & kAttrDirectory) && entry->name != "." &&
+        listed.entries.emplace_back(entry->name, entry->kind);
+        if (entry->kind == EntryKind::kFolder && entry->name != "." &&
             entry->name != "..") {
           pending.push_back(dir + entry->name + "/");
         }
@@ -164,9 +163,9 @@ TEST_F(FolderWalkTest, LinksToWhatTheProgramHoldsOpenAreNotFollowed) {
     for (const Listed& l : walked) {
       if (real(l)) continue;
       EXPECT_EQ(l.folder.size() - l.folder.rfind("/fdlink/"), 8u) << l;
-      for (const auto& [name, attributes] : l.entries) {
+      for (const auto& [name, kind] : l.entries) {
         if (name != "." && name != "..") {
-          EXPECT_EQ(attributes & kAttrDirectory, 0u) << l;
+          EXPECT_EQ(kind, EntryKind::kFile) << l;
         }
       }
     }
@@ -199,7 +198,7 @@ TEST_F(FolderWalkTest, ItsThreadsEndWithItWhereverTheWalkStopped) {
   {
     FolderWalk prefetch(root_ + "missing");
     StartReadingAhead(prefetch);
-    EXPECT_FALSE(prefetch.List(root_ + "missing/", kMaskNoVolume).is_open());
+    EXPECT_FALSE(prefetch.List(root_ + "missing/").is_open());
   }
   EXPECT_EQ(ThreadCountSettlingAt(before), before);
 }

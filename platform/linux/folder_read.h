@@ -18,16 +18,16 @@ struct FolderRead {
   // A folder of /proc: what it lists depends on the thread that reads it,
   // and the links in it are not followed.
   bool on_proc = false;
-  std::string names;                 // each name ends in a NUL byte
-  std::vector<uint32_t> attributes;  // one per name
+  std::string names;             // each name ends in a NUL byte
+  std::vector<EntryKind> kinds;  // one per name
 
   std::size_t bytes() const {
-    return names.size() + attributes.size() * sizeof(uint32_t);
+    return names.size() + kinds.size() * sizeof(EntryKind);
   }
 };
 
 // folder ends in "/". Entries as readdir gives them, in its order, each
-// with the attributes of what it leads to; in a folder of /proc a link counts
+// with the kind of what it leads to; in a folder of /proc a link counts
 // as a file.
 std::unique_ptr<FolderRead> ReadFolder(const std::string& folder);
 
@@ -37,10 +37,10 @@ std::unique_ptr<FolderRead> ReadFolder(const std::string& folder);
 // /proc/thread-self differs from thread to thread.
 bool OnProc(int fd, uint64_t device);
 
-// The attributes of the entry name in the open folder fd, of what a link
-// leads to; a link on /proc, or one whose way leads through a link of
+// The kind of the entry name in the open folder fd, of what a link leads
+// to; a link on /proc, or one whose way leads through a link of
 // /proc's own, counts as a file.
-uint32_t EntryAttributes(int fd, const char* name, bool on_proc);
+EntryKind KindAt(int fd, const char* name, bool on_proc);
 
 // The listing of folder from the walk's prefetch: one read ahead, or one
 // being read (waited for), or read here and now, its subfolders handed on.

@@ -222,8 +222,9 @@ ErrorOr<Success> RenameByLink(int folder, const char* from, const char* to) {
 
 ErrorOr<Success> RenameIn(const PinnedFile::Impl& file, int folder,
                           const std::string& new_name) {
-  // No reason of the system's: the file is no longer the one shown.
-  if (folder < 0 || !StillPinned(file, folder)) return std::error_code();
+  if (folder < 0 || !StillPinned(file, folder)) {
+    return KadotagError::kFileChanged;
+  }
   const char* from = file.name();
   if (::renameat2(folder, from, folder, new_name.c_str(), RENAME_NOREPLACE) ==
       0) {

@@ -341,7 +341,7 @@ std::vector<ProbedInRound> RoundProbe::Probe(std::vector<std::string> paths,
       }
       if (st.st_dev != Device(file.status) ||
           st.st_ino != file.status.stx_ino) {
-        file.Fail(std::error_code());
+        file.Fail(KadotagError::kFileChanged);
         continue;
       }
       file.fd = ::dup(fd.get());

@@ -26,7 +26,7 @@ struct SeenFile {
 struct ProbedInRound {
   std::string path;
   std::unique_ptr<PinnedFile::Impl> pin;  // set whenever facts are
-  ErrorOr<VideoFacts> facts = std::error_code();
+  ErrorOr<VideoFacts> facts = KadotagError::kNotAVideo;
   // Where any later change to the file shows in its times: what they were.
   std::optional<SeenFile> seen;
 };

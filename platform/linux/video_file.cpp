@@ -15,26 +15,9 @@
 #include "platform/linux/pinned_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/video_read.h"
-#include "platform/text.h"
 #include "platform/video.h"
 
 namespace kadotag::platform {
-namespace {
-
-class VideoCategory : public std::error_category {
- public:
-  const char* name() const noexcept override { return "kadotag.video"; }
-  std::string message(int) const override {
-    return Translate("the video has no frame size");
-  }
-};
-
-}  // namespace
-
-std::error_code NoFrameSizeError() {
-  static const VideoCategory category;
-  return {1, category};
-}
 
 ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
                                     std::string_view head) {
@@ -55,14 +38,14 @@ ErrorOr<VideoFacts> FactsOfOpenFile(int file, uint64_t file_size,
       head, head.size() == file_size);
   // No video file of a kind read here.
   if (!read || read->container == media::Container::kUnknown) {
-    return std::error_code();
+    return KadotagError::kNotAVideo;
   }
   // A size of 0 would name nothing (the Windows program, bound to what the
   // system's AVI library says, names it all the same).
   constexpr uint32_t kLargest = std::numeric_limits<int32_t>::max();
   if (read->width == 0 || read->height == 0 || read->width > kLargest ||
       read->height > kLargest) {
-    return NoFrameSizeError();
+    return KadotagError::kNoFrameSize;
   }
   return *read;
 }
@@ -81,9 +64,9 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
   struct stat st;
   const UniqueFd fd = OpenRegularFile(pin.folder->get(), pin.name(), &st);
   if (!fd.valid()) return LastError();
-  // No reason of the system's: another file has taken its place.
+  // Another file has taken its place.
   if (st.st_dev != pin.device || st.st_ino != pin.inode) {
-    return std::error_code();
+    return KadotagError::kFileChanged;
   }
   return FactsOfOpenFile(fd.get(), static_cast<uint64_t>(st.st_size), {});
 }

@@ -45,7 +45,7 @@ TEST(FactsOfOpenFile, RefusesAVideoWithoutAFrameSize) {
     const auto facts = FactsOfOpenFile(fd.get(), bytes.size(), {});
     EXPECT_EQ(static_cast<bool>(facts), c.named) << c.what;
     if (!c.named) {
-      EXPECT_EQ(facts.error(), NoFrameSizeError()) << c.what;
+      EXPECT_EQ(facts.error(), KadotagError::kNoFrameSize) << c.what;
     }
   }
 }

@@ -69,26 +69,27 @@ ErrorOr<VideoFacts> VideoReader::Facts(const PinnedFile& pinned) const {
     PAVIFILE opened = nullptr;
     if (::AVIFileOpenA(&opened, pinned.path().c_str(), OF_SHARE_DENY_NONE,
                        nullptr) != 0) {
-      return std::error_code();
+      return KadotagError::kNotAVideo;
     }
     file.Reset(opened);
   }
   // The library opens by path: whatever it opened, the path must still name
   // the pinned file once it is open.
-  if (!StillPinned(pinned.impl())) return std::error_code();
+  if (!StillPinned(pinned.impl())) return KadotagError::kFileChanged;
   AVIFILEINFOA info{};
-  if (::AVIFileInfoA(file.get(), &info, sizeof info) != 0)
-    return std::error_code();
+  if (::AVIFileInfoA(file.get(), &info, sizeof info) != 0) {
+    return KadotagError::kNotAVideo;
+  }
   UniqueAviStream stream;
   {
     PAVISTREAM opened = nullptr;
     if (::AVIFileGetStream(file.get(), &opened, streamtypeVIDEO, 0) != 0) {
-      return std::error_code();
+      return KadotagError::kNotAVideo;
     }
     stream.Reset(opened);
   }
   const std::optional<Format> format = ReadFormat(stream.get());
-  if (!format) return std::error_code();
+  if (!format) return KadotagError::kNotAVideo;
   VideoFacts facts;
   facts.width = info.dwWidth;
   facts.height = info.dwHeight;

@@ -1,4 +1,4 @@
-// Attributes, finds and text-file reads through the Win32 calls.
+// Kinds, finds and text-file reads through the Win32 calls.
 #include <algorithm>
 #include <new>
 #include <string_view>
@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/file_identity.h"
+#include "platform/win32/find_filter.h"
 #include "platform/win32/handles.h"
 
 namespace kadotag::platform {
@@ -14,9 +15,14 @@ namespace {
 
 // The finds list in Unicode: the ANSI finds would hand over a look-alike of
 // a name the code page can't hold, even one that another file bears.
-DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
-  return DirEntry{StrictAnsi(data.cFileName),
-                  static_cast<uint32_t>(data.dwFileAttributes)};
+FoundEntry EntryOf(const WIN32_FIND_DATAW& data) {
+  return FoundEntry{StrictAnsi(data.cFileName),
+                    static_cast<uint32_t>(data.dwFileAttributes)};
+}
+
+EntryKind KindOfAttributes(uint32_t attributes) {
+  return (attributes & kAttrDirectory) != 0 ? EntryKind::kFolder
+                                            : EntryKind::kFile;
 }
 
 // A find with the entry filter on top: find-first and find-next pass over
@@ -36,7 +42,7 @@ class FilteredFind {
   }
 
   bool found() const { return find_.valid(); }
-  DirEntry current() const { return EntryOf(data_); }
+  FoundEntry current() const { return EntryOf(data_); }
 
   // Moves to the next entry that passes; false at the end or on an error,
   // which a listing does not tell apart.
@@ -67,39 +73,47 @@ std::optional<FolderId> IdOfFolder(const std::string& path) {
 
 }  // namespace
 
-ErrorOr<uint32_t> Attributes(const std::string& path) {
+ErrorOr<EntryKind> KindOf(const std::string& path) {
   if (HoldsStandIn(path)) return std::errc::no_such_file_or_directory;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
-  return static_cast<uint32_t>(attributes);
+  return KindOfAttributes(attributes);
 }
 
-ErrorOr<DirEntry> FindEntry(const std::string& path, uint32_t mask) {
+ErrorOr<FoundEntry> FindEntry(const std::string& path, uint32_t mask) {
   const PathSyntax syntax = SystemPathSyntax();
   if (HoldsStandIn(path) && !EndsInDelimiter(syntax, path)) {
     // A name given with a character the code page can't hold is never
     // looked up: it is taken for a file that can't be opened, so that it is
     // reported instead of passed over.
-    return DirEntry{std::string(FileNamePart(syntax, path)),
-                    FILE_ATTRIBUTE_NORMAL};
+    return FoundEntry{std::string(FileNamePart(syntax, path)),
+                      FILE_ATTRIBUTE_NORMAL};
   }
   const FilteredFind find(path, mask);
   if (!find.found()) return std::errc::no_such_file_or_directory;
   return find.current();
 }
 
+ErrorOr<DirEntry> FindEntry(const std::string& path) {
+  ErrorOr<FoundEntry> found = FindEntry(path, kMaskAll);
+  if (!found) return found.error();
+  return DirEntry{std::move(found->name), KindOfAttributes(found->attributes)};
+}
+
 struct FolderListing::Impl {
   Impl(const std::string& folder, uint32_t mask)
-      : folder(folder), find(folder + "*.*", mask) {}
+      : folder(folder), find(folder + "*.*", mask), pending(find.found()) {}
   std::string folder;
   FilteredFind find;
-  bool pending = false;  // current() is found but not yet handed out
+  bool pending;  // current() is found but not yet handed out
 };
 
-FolderListing::FolderListing(const std::string& folder, uint32_t mask)
-    : impl_(std::make_unique<Impl>(folder, mask)) {
-  impl_->pending = impl_->find.found();
+FolderListing ListFolder(const std::string& folder, uint32_t mask) {
+  return FolderListing(std::make_unique<FolderListing::Impl>(folder, mask));
 }
+
+FolderListing::FolderListing(const std::string& folder)
+    : FolderListing(ListFolder(folder, kMaskNoVolume)) {}
 
 FolderListing::FolderListing(std::unique_ptr<Impl> impl)
     : impl_(std::move(impl)) {}
@@ -113,8 +127,8 @@ struct FolderWalk::Impl {};
 FolderWalk::FolderWalk(const std::string&) : impl_(std::make_unique<Impl>()) {}
 FolderWalk::~FolderWalk() = default;
 
-FolderListing FolderWalk::List(const std::string& folder, uint32_t mask) {
-  return FolderListing(folder, mask);
+FolderListing FolderWalk::List(const std::string& folder) {
+  return FolderListing(folder);
 }
 
 bool FolderListing::is_open() const { return impl_->find.found(); }
@@ -126,7 +140,8 @@ std::optional<FolderId> FolderListing::identity() const {
 std::optional<DirEntry> FolderListing::Next() {
   if (!impl_->pending && !impl_->find.Advance()) return std::nullopt;
   impl_->pending = false;
-  return impl_->find.current();
+  FoundEntry found = impl_->find.current();
+  return DirEntry{std::move(found.name), KindOfAttributes(found.attributes)};
 }
 
 std::optional<FolderId> FolderIdentity(const std::string& folder) {

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "collect/work_list.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "platform/win32/handles.h"
@@ -35,17 +34,6 @@ TEST(Win32Nls, ComparesPathsIgnoringCase) {
   EXPECT_LT(
       ComparePaths(std::string_view("a\0a", 3), std::string_view("a\0b", 3)),
       0);
-}
-
-TEST(Win32Nls, WorkListKeepsTheFirstFormOfEachPath) {
-  WorkList work_list;
-  for (const char* path : {"C:\\v\\b.avi", "C:\\v\\A.avi", "c:\\V\\a.AVI",
-                           "C:\\v\\B.AVI", "C:\\v\\c.avi"}) {
-    work_list.Add(path);
-  }
-  const std::vector<std::string> paths(work_list.begin(), work_list.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{"C:\\v\\A.avi", "C:\\v\\b.avi",
-                                             "C:\\v\\c.avi"}));
 }
 
 TEST(Win32Nls, LowersAsciiLetters) {

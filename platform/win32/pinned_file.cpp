@@ -27,7 +27,7 @@ bool StillPinned(const PinnedFile::Impl& file) {
 ErrorOr<Success> RenameNoReplace(const PinnedFile& file,
                                  const std::string& to) {
   // What stands at the path may have changed while the question waited.
-  if (!StillPinned(file.impl())) return std::error_code();
+  if (!StillPinned(file.impl())) return KadotagError::kFileChanged;
   // MoveFileA fails where a file or folder of the new name exists.
   if (::MoveFileA(file.path().c_str(), to.c_str()) == FALSE) return LastError();
   return Success{};

@@ -2,8 +2,11 @@
 // with everything in it afterwards.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/handles.h"
 
@@ -76,5 +79,24 @@ class TestFolder {
 
   std::string path_;
 };
+
+// Made through the long-path prefix: the plain calls refuse such depths.
+inline bool MakeDeep(const std::string& path, bool folder) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return false;
+  const std::wstring prefixed = L"\\\\?\\" + *wide;
+  if (folder) return ::CreateDirectoryW(prefixed.c_str(), nullptr) != FALSE;
+  const UniqueFile file(::CreateFileW(prefixed.c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid();
+}
+
+// The names a listing hands out.
+inline std::set<std::string> NamesOf(FolderListing& listing) {
+  std::set<std::string> names;
+  while (const auto entry = listing.Next()) names.insert(entry->name);
+  return names;
+}
 
 }  // namespace kadotag::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/video_read.h"
+#include "base/kadotag_error.h"
 #include "tests/e2e/boxes.h"
 #include "tests/e2e/sandbox.h"
 
@@ -312,7 +312,7 @@ TEST(Batch, VideoCutShortOrOutOfBoundsCannotBeOpened) {
        false,
        {}},
       {"b_cut.mkv", mkv.substr(0, 200), false, {}},
-      {"c_no_width.mp4", no_width, false, platform::NoFrameSizeError()},
+      {"c_no_width.mp4", no_width, false, KadotagError::kNoFrameSize},
       {"c_text.webm", "not a video\n", false, {}},
       {"d_far.mp4", with_free_boxes(9000, 8), false, {}},
       {"e_near.mp4", with_free_boxes(20, 102400), true, {}},

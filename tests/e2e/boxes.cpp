@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "frontend/box_front_end.h"
+#include "frontend/list_texts.h"
 #include "frontend/terminal/terminal_front_end.h"
 #include "platform/linux/video_read.h"
 #include "platform/text.h"
@@ -29,7 +31,7 @@ void UseSandboxLanguage() {
 // for a video without a frame size.
 bool IsReason(const std::string& line) {
   UseSandboxLanguage();
-  if (line == platform::NoFrameSizeError().message()) return true;
+  if (line == platform::Translate("the video has no frame size")) return true;
   for (int code = 1; code < 256; ++code) {
     if (line == std::generic_category().message(code)) return true;
   }
@@ -171,7 +173,8 @@ std::string Shown(const std::string& output) {
 std::string WarnedAbout(const std::string& path, std::error_code reason) {
   UseSandboxLanguage();
   std::string line = "warning " + path;
-  if (reason) line += " (" + reason.message() + ")";
+  // The program's own reasons as its front ends word them.
+  if (reason) line += " (" + OpenReasonText(reason) + ")";
   return line + "\n";
 }
 
