@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/gtk/line_cell.h"
+
 namespace kadotag::frontend {
 namespace {
 
-// A text cell underneath, whose text (the whole new name) is what the
-// accessibility tree reads.
+// A line cell underneath, whose text (the whole new name) is what the
+// accessibility tree reads and what gives it its height.
 struct NameCell {
-  GtkCellRendererText parent;
+  LineCell parent;
   gchar* base;
   gchar* tag;
   gchar* extension;
 };
 
 struct NameCellClass {
-  GtkCellRendererTextClass parent_class;
+  LineCellClass parent_class;
 };
 
-G_DEFINE_TYPE(NameCell, new_name_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+G_DEFINE_TYPE(NameCell, new_name_cell, line_cell_get_type())
 
 enum { kPropBase = 1, kPropTag, kPropExtension };
 
@@ -93,47 +95,6 @@ PangoLayout* TagLayout(GtkWidget* widget, NameCell* cell) {
   return layout;
 }
 
-int Width(PangoLayout* layout) {
-  int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
-  return width;
-}
-
-// The least a base is shortened to: its ellipsis and a letter or two.
-constexpr int kLeastBase = 32;
-
-void PreferredWidth(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
-                    int* natural) {
-  NameCell* const cell = Of(renderer);
-  int xpad = 0;
-  gtk_cell_renderer_get_padding(renderer, &xpad, nullptr);
-  const int tag = Width(TagLayout(widget, cell));
-  const int base = Width(BaseLayout(widget, cell, -1));
-  if (minimum != nullptr) {
-    *minimum = 2 * xpad + tag + std::min(base, kLeastBase);
-  }
-  if (natural != nullptr) *natural = 2 * xpad + tag + base;
-}
-
-void PreferredHeight(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
-                     int* natural) {
-  int ypad = 0;
-  gtk_cell_renderer_get_padding(renderer, nullptr, &ypad);
-  int height = 0;
-  PangoLayout* const layout = TagLayout(widget, Of(renderer));
-  pango_layout_get_pixel_size(layout, nullptr, &height);
-  g_object_unref(layout);
-  if (minimum != nullptr) *minimum = height + 2 * ypad;
-  if (natural != nullptr) *natural = height + 2 * ypad;
-}
-
-// One line whatever the width: the base gives way instead of wrapping.
-void HeightForWidth(GtkCellRenderer* renderer, GtkWidget* widget, int,
-                    int* minimum, int* natural) {
-  PreferredHeight(renderer, widget, minimum, natural);
-}
-
 void Render(GtkCellRenderer* renderer, cairo_t* cr, GtkWidget* widget,
             const GdkRectangle*, const GdkRectangle* area,
             GtkCellRendererState) {
@@ -167,9 +128,6 @@ void new_name_cell_class_init(NameCellClass* type) {
   object->get_property = GetProperty;
   object->finalize = Finalize;
   GtkCellRendererClass* const cell = GTK_CELL_RENDERER_CLASS(type);
-  cell->get_preferred_width = PreferredWidth;
-  cell->get_preferred_height = PreferredHeight;
-  cell->get_preferred_height_for_width = HeightForWidth;
   cell->render = Render;
   const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE);
   g_object_class_install_property(
