@@ -20,6 +20,8 @@
 #include "base/fill_in.h"
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
+#include "frontend/gtk/head_rows.h"
+#include "frontend/gtk/line_cell.h"
 #include "frontend/gtk/list_rows.h"
 #include "frontend/gtk/new_name_cell.h"
 #include "frontend/gtk/row_model.h"
@@ -353,7 +355,7 @@ void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
 
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
                           PangoEllipsizeMode ellipsize) {
-  GtkCellRenderer* const cell = gtk_cell_renderer_text_new();
+  GtkCellRenderer* const cell = NewLineCell();
   // Level with the check box, at the top of the row.
   g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
   Pack(column, cell);
@@ -705,6 +707,7 @@ void GtkList::Build() {
     gtk_button_set_label(GTK_BUTTON(button), label);
   }
 
+  KeepHeadsAsTitles(GTK_TREE_VIEW(tree_));
   atk_object_set_name(gtk_widget_get_accessible(tree_),
                       Translate("Video files"));
   renames_ = std::make_unique<RenameRows>(GTK_TREE_VIEW(tree_));

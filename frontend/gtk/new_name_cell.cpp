@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/gtk/line_cell.h"
+
 namespace kadotag::frontend {
 namespace {
 
-// A text cell underneath, whose text (the whole new name) is what the
-// accessibility tree reads.
+// A line cell underneath, whose text (the whole new name) is what the
+// accessibility tree reads and what gives it its height.
 struct NameCell {
-  GtkCellRendererText parent;
+  LineCell parent;
   gchar* base;
   gchar* tag;
   gchar* extension;
 };
 
 struct NameCellClass {
-  GtkCellRendererTextClass parent_class;
+  LineCellClass parent_class;
 };
 
-G_DEFINE_TYPE(NameCell, new_name_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+G_DEFINE_TYPE(NameCell, new_name_cell, line_cell_get_type())
 
 enum { kPropBase = 1, kPropTag, kPropExtension };
 
@@ -62,18 +64,27 @@ void Finalize(GObject* object) {
   G_OBJECT_CLASS(new_name_cell_parent_class)->finalize(object);
 }
 
-// "→ base" in the widget's font, ellipsized at its end to width (none: -1).
-PangoLayout* BaseLayout(GtkWidget* widget, NameCell* cell, int width) {
+// The arrow apart from the base, in a Latin font: within the base, or in
+// a Japanese font, it would be a wide letter with a wide gap after it.
+PangoLayout* ArrowLayout(GtkWidget* widget, NameCell* cell) {
   // No arrow where there is no new name.
-  const std::string text = cell->base != nullptr && *cell->base != '\0'
-                               ? std::string("→ ") + cell->base
-                               : std::string();
+  const bool named = cell->base != nullptr && *cell->base != '\0';
   PangoLayout* const layout =
-      gtk_widget_create_pango_layout(widget, text.c_str());
-  if (width >= 0) {
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    pango_layout_set_width(layout, width * PANGO_SCALE);
-  }
+      gtk_widget_create_pango_layout(widget, named ? "→ " : "");
+  PangoAttrList* const attributes = pango_attr_list_new();
+  pango_attr_list_insert(
+      attributes, pango_attr_language_new(pango_language_from_string("en")));
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
+  return layout;
+}
+
+// The base in the widget's font, ellipsized at its end to width.
+PangoLayout* BaseLayout(GtkWidget* widget, NameCell* cell, int width) {
+  PangoLayout* const layout =
+      gtk_widget_create_pango_layout(widget, Text(cell->base));
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  pango_layout_set_width(layout, width * PANGO_SCALE);
   return layout;
 }
 
@@ -93,47 +104,6 @@ PangoLayout* TagLayout(GtkWidget* widget, NameCell* cell) {
   return layout;
 }
 
-int Width(PangoLayout* layout) {
-  int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
-  return width;
-}
-
-// The least a base is shortened to: its ellipsis and a letter or two.
-constexpr int kLeastBase = 32;
-
-void PreferredWidth(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
-                    int* natural) {
-  NameCell* const cell = Of(renderer);
-  int xpad = 0;
-  gtk_cell_renderer_get_padding(renderer, &xpad, nullptr);
-  const int tag = Width(TagLayout(widget, cell));
-  const int base = Width(BaseLayout(widget, cell, -1));
-  if (minimum != nullptr) {
-    *minimum = 2 * xpad + tag + std::min(base, kLeastBase);
-  }
-  if (natural != nullptr) *natural = 2 * xpad + tag + base;
-}
-
-void PreferredHeight(GtkCellRenderer* renderer, GtkWidget* widget, int* minimum,
-                     int* natural) {
-  int ypad = 0;
-  gtk_cell_renderer_get_padding(renderer, nullptr, &ypad);
-  int height = 0;
-  PangoLayout* const layout = TagLayout(widget, Of(renderer));
-  pango_layout_get_pixel_size(layout, nullptr, &height);
-  g_object_unref(layout);
-  if (minimum != nullptr) *minimum = height + 2 * ypad;
-  if (natural != nullptr) *natural = height + 2 * ypad;
-}
-
-// One line whatever the width: the base gives way instead of wrapping.
-void HeightForWidth(GtkCellRenderer* renderer, GtkWidget* widget, int,
-                    int* minimum, int* natural) {
-  PreferredHeight(renderer, widget, minimum, natural);
-}
-
 void Render(GtkCellRenderer* renderer, cairo_t* cr, GtkWidget* widget,
             const GdkRectangle*, const GdkRectangle* area,
             GtkCellRendererState) {
@@ -141,22 +111,34 @@ void Render(GtkCellRenderer* renderer, cairo_t* cr, GtkWidget* widget,
   int xpad = 0;
   int ypad = 0;
   gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
+  PangoLayout* const arrow = ArrowLayout(widget, cell);
   PangoLayout* const tag = TagLayout(widget, cell);
+  int arrow_width = 0;
   int tag_width = 0;
+  pango_layout_get_pixel_size(arrow, &arrow_width, nullptr);
   pango_layout_get_pixel_size(tag, &tag_width, nullptr);
   PangoLayout* const base =
-      BaseLayout(widget, cell, std::max(area->width - 2 * xpad - tag_width, 0));
+      BaseLayout(widget, cell,
+                 std::max(area->width - 2 * xpad - arrow_width - tag_width, 0));
   int base_width = 0;
   pango_layout_get_pixel_size(base, &base_width, nullptr);
   GtkStyleContext* const style = gtk_widget_get_style_context(widget);
   cairo_save(cr);
   gdk_cairo_rectangle(cr, area);
   cairo_clip(cr);
+  // On one baseline, though a Japanese base's font sits lower.
+  const auto baseline = [](PangoLayout* layout) {
+    return PANGO_PIXELS(pango_layout_get_baseline(layout));
+  };
+  const int line = std::max({baseline(arrow), baseline(base), baseline(tag)});
   const int x = area->x + xpad;
-  const int y = area->y + ypad;
-  gtk_render_layout(style, cr, x, y, base);
-  gtk_render_layout(style, cr, x + base_width, y, tag);
+  const int y = area->y + ypad + line;
+  gtk_render_layout(style, cr, x, y - baseline(arrow), arrow);
+  gtk_render_layout(style, cr, x + arrow_width, y - baseline(base), base);
+  gtk_render_layout(style, cr, x + arrow_width + base_width, y - baseline(tag),
+                    tag);
   cairo_restore(cr);
+  g_object_unref(arrow);
   g_object_unref(base);
   g_object_unref(tag);
 }
@@ -167,9 +149,6 @@ void new_name_cell_class_init(NameCellClass* type) {
   object->get_property = GetProperty;
   object->finalize = Finalize;
   GtkCellRendererClass* const cell = GTK_CELL_RENDERER_CLASS(type);
-  cell->get_preferred_width = PreferredWidth;
-  cell->get_preferred_height = PreferredHeight;
-  cell->get_preferred_height_for_width = HeightForWidth;
   cell->render = Render;
   const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE);
   g_object_class_install_property(

@@ -8,7 +8,9 @@ environment.
 """
 import os
 import shutil
+import subprocess
 import sys
+import time
 
 import gi
 
@@ -24,14 +26,22 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 JAPANESE = os.environ.get("LC_ALL", "").startswith("ja")
 
 
-def text_width(text, bold=False):
+def text_size(text, bold=False):
     """Logical pixels text takes in GTK's font, as the program draws it."""
     layout = Gtk.Label().create_pango_layout(text)
     if bold:
         attributes = Pango.AttrList()
         attributes.insert(Pango.attr_weight_new(Pango.Weight.BOLD))
         layout.set_attributes(attributes)
-    return layout.get_pixel_size()[0]
+    return layout.get_pixel_size()
+
+
+def text_width(text, bold=False):
+    return text_size(text, bold)[0]
+
+
+def text_height(text, bold=False):
+    return text_size(text, bold)[1]
 
 
 def test_list_fits_and_shows_tags_and_reasons_whole(check):
@@ -95,11 +105,82 @@ def test_list_fits_and_shows_tags_and_reasons_whole(check):
     run.kill()
 
 
+def test_heads_are_titles_one_line_high(check):
+    # Two folders, the first with a row that can't be renamed.
+    top = os.path.join(WORK, "heads")
+    os.makedirs(os.path.join(top, "sub"))
+    for name in ("a.avi", "b.avi", "sub/c.avi", "sub/d.avi"):
+        shutil.copyfile(os.path.join(DATA, "xvid_64x48.avi"),
+                        os.path.join(top, name))
+    shutil.copyfile(os.path.join(DATA, "not_video.avi"),
+                    os.path.join(top, "junk.avi"))
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk"), top],
+                    env=pilot.program_env({"XDG_CONFIG_HOME": WORK}))
+    window = Window(run, find_window(run))
+    heads, files = [0, 4], [1, 2, 3, 5, 6]
+    window.wait_for("the list", lambda w: len(w.rows()) == 7 and any(
+        b.get_state_set().contains(Atspi.StateType.SENSITIVE)
+        for b in w.buttons.values()))
+    check([r[0] for r in window.rows()].count("folder") == 2,
+          f"rows {window.rows()}")
+    table = window.table.get_table_iface()
+
+    def height(accessible):
+        return accessible.get_extents(Atspi.CoordType.SCREEN).height
+
+    # A head has the one line of its folder, whole: not two, as a file.
+    for r in heads:
+        head = height(table.get_accessible_at(r, 1))
+        line = text_height(window.rows()[r][1], bold=True)
+        check(line <= head < 1.5 * line,
+              f"head row {r} {head} high, a line {line}")
+
+    def cursor():
+        """The rows selected: the one the cursor is on."""
+        window.refresh()
+        return [r for r in range(7) if table.get_accessible_at(r, 1)
+                .get_state_set().contains(Atspi.StateType.SELECTED)]
+
+    def lands(what, expected):
+        try:
+            window.wait_for(what, lambda w: cursor() == [expected])
+        except TimeoutError:
+            check(False, f"{what}: cursor on {cursor()}, not {expected}")
+
+    # The cursor starts on the first file; keys pass over a head the way
+    # they go, and land on a file that can't be renamed too.
+    lands("the first cursor", 1)
+    for key, expected in (("Up", 1), ("Down", 2), ("Down", 3), ("Down", 5),
+                          ("Up", 3), ("End", 6), ("Home", 1)):
+        window.key(key)
+        lands(key, expected)
+    # A click on a head selects no head.
+    e = table.get_accessible_at(4, 1).get_extents(Atspi.CoordType.SCREEN)
+    subprocess.run(["xdotool", "mousemove", "--sync",
+                    str((e.x + e.width // 2) * SCALE),
+                    str((e.y + e.height // 2) * SCALE), "click", "1"],
+                   check=True, timeout=30)
+    time.sleep(0.5)
+    check(all(r in files for r in cursor()), f"a click on a head: {cursor()}")
+    # Select All checks the files that can be renamed, never a head.
+    window.key("ctrl+a")
+    window.wait_for("all checked", lambda w: sum(
+        r[0] is True for r in w.rows()) == 4)
+    for r in heads:
+        toggle = window.cells(r)[0][0].get_state_set()
+        check(not toggle.contains(Atspi.StateType.CHECKED)
+              and not toggle.contains(Atspi.StateType.SENSITIVE),
+              f"head row {r} checked or checkable after Select All")
+    run.kill()
+
+
 def main():
     pilot.start_accessibility_bus()
     return pilot.run_cases(
         [("list_fits_and_shows_tags_and_reasons_whole",
-          test_list_fits_and_shows_tags_and_reasons_whole)],
+          test_list_fits_and_shows_tags_and_reasons_whole),
+         ("heads_are_titles_one_line_high",
+          test_heads_are_titles_one_line_high)],
         f"kadotag-gtk list window at {WIDTH}x{HEIGHT}, scale {SCALE}")
 
 

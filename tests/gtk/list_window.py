@@ -91,8 +91,11 @@ class Window:
     def toggle(self, row):
         """A click on the row's check box, as a user makes it."""
         e = self.cells(row)[0][0].get_extents(Atspi.CoordType.SCREEN)
+        # The bus gives logical pixels; the pointer moves in the screen's.
+        scale = int(os.environ.get("GDK_SCALE", "1"))
         subprocess.run(["xdotool", "mousemove", "--sync",
-                        str(e.x + e.width // 2), str(e.y + e.height // 2),
+                        str((e.x + e.width // 2) * scale),
+                        str((e.y + e.height // 2) * scale),
                         "click", "1"], check=True, timeout=30)
 
     def click(self, name):
