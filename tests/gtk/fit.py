@@ -60,7 +60,12 @@ def test_list_fits_and_shows_tags_and_reasons_whole(check):
     window = Window(run, find_window(run))
     heading = ("リネームするファイルにチェックを付けてください" if JAPANESE
                else "Check the files to rename")
-    window.wait_for("the list", lambda w: heading in w.labels)
+    # The whole batch listed and the choice begun: columns are fitted to
+    # the rows as they come, so a heading alone may be read too early.
+    window.wait_for("the list", lambda w: heading in w.labels and len(
+        w.rows()) == 4 and any(
+            b.get_state_set().contains(Atspi.StateType.SENSITIVE)
+            for b in w.buttons.values()))
 
     def inside(what, e):
         x, y = e.x * SCALE, e.y * SCALE
