@@ -844,16 +844,20 @@ void GtkList::TakeAtNextFrame() {
   if (next_frame_ != 0) return;
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
       next_take_ - std::chrono::steady_clock::now());
-  if (wait.count() <= 0) return TakeIncoming(false);
-  next_frame_ = g_timeout_add(
-      static_cast<guint>(wait.count()),
+  // Always from the loop, never straight on: a take that overran its frame
+  // would otherwise start the next at once, and with the batch ahead the
+  // loop got no turn for seconds. Below the redraw's priority, so the rows
+  // just taken are drawn before more come.
+  next_frame_ = g_timeout_add_full(
+      GDK_PRIORITY_REDRAW + 1,
+      static_cast<guint>(std::max<long>(wait.count(), 0)),
       [](gpointer data) -> gboolean {
         auto* const list = static_cast<GtkList*>(data);
         list->next_frame_ = 0;
         list->TakeIncoming(false);
         return G_SOURCE_REMOVE;
       },
-      this);
+      this, nullptr);
 }
 
 void GtkList::TakeIncoming(bool whole) {
