@@ -44,6 +44,14 @@ def text_height(text, bold=False):
     return text_size(text, bold)[1]
 
 
+def listed_whole(window, rows):
+    """The batch's rows all in and the choice begun: columns are fitted to
+    the rows as they come, so a list read sooner may be read too early."""
+    return len(window.rows()) == rows and any(
+        b.get_state_set().contains(Atspi.StateType.SENSITIVE)
+        for b in window.buttons.values())
+
+
 def test_list_fits_and_shows_tags_and_reasons_whole(check):
     w = os.path.join(WORK, "fit")
     os.makedirs(w)
@@ -60,12 +68,8 @@ def test_list_fits_and_shows_tags_and_reasons_whole(check):
     window = Window(run, find_window(run))
     heading = ("リネームするファイルにチェックを付けてください" if JAPANESE
                else "Check the files to rename")
-    # The whole batch listed and the choice begun: columns are fitted to
-    # the rows as they come, so a heading alone may be read too early.
-    window.wait_for("the list", lambda w: heading in w.labels and len(
-        w.rows()) == 4 and any(
-            b.get_state_set().contains(Atspi.StateType.SENSITIVE)
-            for b in w.buttons.values()))
+    window.wait_for("the list",
+                    lambda w: heading in w.labels and listed_whole(w, 4))
 
     def inside(what, e):
         x, y = e.x * SCALE, e.y * SCALE
@@ -123,9 +127,7 @@ def test_heads_are_titles_one_line_high(check):
                     env=pilot.program_env({"XDG_CONFIG_HOME": WORK}))
     window = Window(run, find_window(run))
     heads, files = [0, 4], [1, 2, 3, 5, 6]
-    window.wait_for("the list", lambda w: len(w.rows()) == 7 and any(
-        b.get_state_set().contains(Atspi.StateType.SENSITIVE)
-        for b in w.buttons.values()))
+    window.wait_for("the list", lambda w: listed_whole(w, 7))
     check([r[0] for r in window.rows()].count("folder") == 2,
           f"rows {window.rows()}")
     table = window.table.get_table_iface()
