@@ -13,24 +13,20 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/fill_in.h"
+#include "frontend/gtk/checked_rows.h"
 #include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/head_rows.h"
-#include "frontend/gtk/line_cell.h"
-#include "frontend/gtk/list_rows.h"
-#include "frontend/gtk/new_name_cell.h"
-#include "frontend/gtk/row_model.h"
+#include "frontend/gtk/rename_rows.h"
 #include "frontend/gtk/toolkit.h"
+#include "frontend/gtk/undo_rows.h"
 #include "frontend/gtk/window_manners.h"
-#include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "frontend/search_count.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 // Written by glib-compile-resources, in C.
@@ -83,10 +79,6 @@ struct Incoming {
 
 template <typename T>
 using Reply = std::function<void(T)>;
-
-class CheckedRows;
-class RenameRows;
-class UndoRows;
 
 enum class Stage { kSearching, kListing, kChoosing, kRenaming, kDone };
 
@@ -319,139 +311,6 @@ class ListSearch : public SearchProgress {
   std::chrono::steady_clock::time_point next_count_{};
 };
 
-// Beside a tag: the arrow and a few letters of the base name.
-constexpr int kBeside = 80;
-// A cell's padding and its column's spacing.
-constexpr int kPadding = 16;
-
-// Columns of a fixed width (the user may drag it): the list then measures
-// no row's text, which keeps a batch of many thousand rows quick to fill.
-// Their widths are kept wide enough for the texts that must show whole.
-GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
-                               int width, bool expand) {
-  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-  gtk_tree_view_column_set_fixed_width(column, width);
-  gtk_tree_view_column_set_resizable(column, TRUE);
-  gtk_tree_view_column_set_expand(column, expand);
-  gtk_tree_view_append_column(tree, column);
-  return column;
-}
-
-// A column whose cells each take the width their own row needs, not the
-// widest of all rows: a tag follows its base name directly.
-GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
-  GtkCellArea* const area = gtk_cell_area_box_new();
-  gtk_orientable_set_orientation(GTK_ORIENTABLE(area), orientation);
-  GtkTreeViewColumn* const column = gtk_tree_view_column_new_with_area(area);
-  gtk_tree_view_column_set_title(column, title);
-  return column;
-}
-
-void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
-  gtk_cell_area_box_pack_start(
-      GTK_CELL_AREA_BOX(gtk_cell_layout_get_area(GTK_CELL_LAYOUT(column))),
-      cell, FALSE, FALSE, FALSE);
-}
-
-GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize) {
-  GtkCellRenderer* const cell = NewLineCell();
-  // Level with the check box, at the top of the row.
-  g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
-  Pack(column, cell);
-  gtk_tree_view_column_add_attribute(column, cell, "text", model_column);
-  return cell;
-}
-
-// Pixels a text takes in tree's font, bold or not.
-int TextWidth(GtkWidget* tree, const std::string& text, bool bold) {
-  PangoLayout* const layout = gtk_widget_create_pango_layout(tree, nullptr);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  if (bold) {
-    PangoAttrList* const attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes,
-                           pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-  }
-  int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
-  return width;
-}
-
-// The check box, dimmed where the row can't be renamed, and a warning's
-// icon beside it there.
-GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
-                                   int checked, int checkable, int icon_name) {
-  constexpr int kIconSize = 16;
-  GtkTreeViewColumn* const column =
-      NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
-  GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
-  g_object_set(toggle, "yalign", 0.0, nullptr);
-  Pack(column, toggle);
-  gtk_tree_view_column_set_attributes(column, toggle, "active", checked,
-                                      "activatable", checkable, "sensitive",
-                                      checkable, nullptr);
-  GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
-  g_object_set(icon, "yalign", 0.0, nullptr);
-  gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
-  Pack(column, icon);
-  gtk_tree_view_column_add_attribute(column, icon, "icon-name", icon_name);
-  // The check box and the icon, or the title where that is wider.
-  AppendFixed(
-      tree, column,
-      std::max(TextWidth(GTK_WIDGET(tree), title, true), 2 * kIconSize + 12) +
-          kPadding,
-      false);
-  return toggle;
-}
-
-// "→ name" above the reason it can't be, or what became of it; the name's
-// cell, for its parts to be set.
-GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
-                                     int status, GtkTreeViewColumn** column) {
-  *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
-  GtkCellRenderer* const name = NewNameCell();
-  Pack(*column, name);
-  TextCell(*column, status, PANGO_ELLIPSIZE_NONE);
-  // Widened as the rows' tags and reasons come, and by spare room.
-  AppendFixed(tree, *column, 160, true);
-  return name;
-}
-
-// A column of a fixed width, widened to the texts it must show whole.
-class FittedColumn {
- public:
-  FittedColumn(GtkTreeView* tree, GtkTreeViewColumn* column, int extra)
-      : tree_(GTK_WIDGET(tree)), column_(column), extra_(extra) {}
-
-  // Widens the column, where text needs it, to take text whole past
-  // beside and the column's own room.
-  void Fit(const std::string& text, bool bold, int beside) {
-    // Few texts differ (tags by codec and frame size, reasons by kind),
-    // so each is measured once.
-    if (text.empty() || !measured_.insert(text).second) return;
-    const int needed = TextWidth(tree_, text, bold) + beside + extra_;
-    if (needed <= width_) return;
-    width_ = needed;
-    gtk_tree_view_column_set_fixed_width(column_, needed);
-  }
-
- private:
-  GtkWidget* tree_;
-  GtkTreeViewColumn* column_;
-  int extra_;
-  int width_ = 0;
-  std::unordered_set<std::string> measured_;
-};
-
-void RemoveColumns(GtkTreeView* tree) {
-  while (GtkTreeViewColumn* const column = gtk_tree_view_get_column(tree, 0)) {
-    gtk_tree_view_remove_column(tree, column);
-  }
-}
-
 void SetLabel(GtkWidget* widget, const std::string& text) {
   if (GTK_IS_BUTTON(widget)) {
     if (text == gtk_button_get_label(GTK_BUTTON(widget))) return;
@@ -460,183 +319,6 @@ void SetLabel(GtkWidget* widget, const std::string& text) {
   } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
     gtk_label_set_text(GTK_LABEL(widget), text.c_str());
   }
-}
-
-std::string Shown(std::string_view bytes) {
-  return platform::ForDisplay(bytes);
-}
-
-// The rows a window lets the user check, with their own model, columns and
-// texts: the batch's files, or the renames of an undo.
-class CheckedRows {
- public:
-  virtual ~CheckedRows() = default;
-  CheckedRows() = default;
-  CheckedRows(const CheckedRows&) = delete;
-  CheckedRows& operator=(const CheckedRows&) = delete;
-
-  // Whether the row at path could be checked or unchecked, and was.
-  virtual bool Toggle(GtkTreePath* path) = 0;
-  virtual void SelectAll() = 0;
-  virtual std::vector<std::size_t> Checked() = 0;
-  // The primary button, for the rows checked; the line above the list, for
-  // those that can't be.
-  virtual std::string ActionLabel() const = 0;
-  virtual std::string FlaggedLine() const = 0;
-
-  std::size_t checked() const { return checked_; }
-  std::size_t checkable() const { return checkable_; }
-  GtkCellRenderer* check_box() const { return check_box_; }
-
- protected:
-  std::size_t checked_ = 0;
-  std::size_t flagged_ = 0;
-  std::size_t checkable_ = 0;
-  GtkCellRenderer* check_box_ = nullptr;
-};
-
-// The batch's files: each file's name above its facts, grouped under its
-// folder's head, and its new name above why it can't be, or its outcome.
-class RenameRows : public CheckedRows {
- public:
-  explicit RenameRows(GtkTreeView* tree);
-  ~RenameRows() override { g_object_unref(model_); }
-
-  void Store(std::size_t index, const ListedFile& file);
-  void StoreOutcome(std::size_t index, const RenameOutcome& outcome);
-  bool Toggle(GtkTreePath* path) override;
-  void SelectAll() override;
-  std::vector<std::size_t> Checked() override;
-  std::string ActionLabel() const override {
-    return checked_ == 1 ? std::string(Translate("_Rename 1 File"))
-                         : FillIn(Translate("_Rename %s Files"),
-                                  {std::to_string(checked_)});
-  }
-  std::string FlaggedLine() const override {
-    if (flagged_ == 0) return {};
-    return FillIn(Translate("Files that can't be renamed: %s"),
-                  {std::to_string(flagged_)});
-  }
-
- private:
-  void FitRow(std::size_t index);
-  void AddRow(std::size_t index);
-
-  GtkTreeView* tree_;
-  ListRows rows_{platform::SystemPathSyntax()};
-  GtkTreeModel* model_;
-  std::optional<FittedColumn> name_;
-  std::optional<FittedColumn> new_name_;
-};
-
-RenameRows::RenameRows(GtkTreeView* tree)
-    : tree_(tree), model_(NewRowModel(rows_)) {
-  RemoveColumns(tree);
-  gtk_tree_view_set_model(tree, model_);
-  check_box_ =
-      AppendCheckColumn(tree, Translate("Rename"), kChecked, kCheckable, kIcon);
-  // Neither a check box nor an icon on a folder's head.
-  gtk_tree_view_column_add_attribute(gtk_tree_view_get_column(tree, 0),
-                                     check_box_, "visible", kFile);
-
-  GtkTreeViewColumn* const name =
-      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  // The end of a folder's path tells it from its neighbours.
-  GtkCellRenderer* const head = TextCell(name, kHead, PANGO_ELLIPSIZE_START);
-  g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
-  gtk_tree_view_column_set_cell_data_func(
-      name, head,
-      [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
-         GtkTreeIter* iter, gpointer) {
-        gboolean file = FALSE;
-        gtk_tree_model_get(model, iter, kFile, &file, -1);
-        g_object_set(cell, "visible", !file, nullptr);
-      },
-      nullptr, nullptr);
-  gtk_tree_view_column_add_attribute(
-      name, TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE), "visible", kFile);
-  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE);
-  // Widened as the rows' facts come, and by the window's spare room.
-  AppendFixed(tree, name, 120, true);
-  gtk_tree_view_set_expander_column(tree, name);
-  int expander = 0;
-  gtk_widget_style_get(GTK_WIDGET(tree), "expander-size", &expander, nullptr);
-  // A file's row sits under its folder's head.
-  name_.emplace(tree, name, kPadding + 2 * expander);
-
-  GtkTreeViewColumn* new_name = nullptr;
-  GtkCellRenderer* const cell =
-      AppendNewNameColumn(tree, Translate("New name"), kStatus, &new_name);
-  gtk_tree_view_column_add_attribute(new_name, cell, "base", kNewBase);
-  gtk_tree_view_column_add_attribute(new_name, cell, "tag", kNewTag);
-  gtk_tree_view_column_add_attribute(new_name, cell, "extension",
-                                     kNewExtension);
-  new_name_.emplace(tree, new_name, 0);
-  gtk_tree_view_set_tooltip_column(tree, kTooltip);
-}
-
-// The undo's rows, in a store of their own: an undo has few.
-enum UndoColumn {
-  kUndoChecked,    // boolean
-  kUndoCheckable,  // boolean
-  kUndoIcon,       // a warning's icon name where it can't be taken back
-  kUndoName,       // the file's name now
-  kUndoOldName,    // the name it goes back to
-  kUndoStatus,     // why it can't be taken back, or what became of it
-  kUndoTooltip,    // markup: its path, old name and status
-  kUndoColumns
-};
-
-// The renames of an undo: each file by its name now, and the name it goes
-// back to above why it can't, or what became of it.
-class UndoRows : public CheckedRows {
- public:
-  explicit UndoRows(GtkTreeView* tree);
-  ~UndoRows() override { g_object_unref(store_); }
-
-  void Show(std::size_t index, const ReversalProposal& reversal,
-            ReversalProblem problem);
-  void ShowOutcome(std::size_t index, const ReversalProposal& reversal,
-                   ReversalProblem problem);
-  bool Toggle(GtkTreePath* path) override;
-  void SelectAll() override;
-  std::vector<std::size_t> Checked() override;
-  std::string ActionLabel() const override {
-    return checked_ == 1 ? std::string(Translate("_Undo 1 Rename"))
-                         : FillIn(Translate("_Undo %s Renames"),
-                                  {std::to_string(checked_)});
-  }
-  std::string FlaggedLine() const override {
-    if (flagged_ == 0) return {};
-    return FillIn(Translate("Renames that can't be taken back: %s"),
-                  {std::to_string(flagged_)});
-  }
-
- private:
-  GtkListStore* store_;
-  std::vector<GtkTreeIter> rows_;
-  std::optional<FittedColumn> old_name_;
-};
-
-UndoRows::UndoRows(GtkTreeView* tree) {
-  GType types[kUndoColumns];
-  std::fill(std::begin(types), std::end(types), G_TYPE_STRING);
-  types[kUndoChecked] = types[kUndoCheckable] = G_TYPE_BOOLEAN;
-  store_ = gtk_list_store_newv(kUndoColumns, types);
-  RemoveColumns(tree);
-  gtk_tree_view_set_model(tree, GTK_TREE_MODEL(store_));
-  check_box_ = AppendCheckColumn(tree, Translate("Undo"), kUndoChecked,
-                                 kUndoCheckable, kUndoIcon);
-  GtkTreeViewColumn* const name =
-      NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE);
-  AppendFixed(tree, name, 120, true);
-  GtkTreeViewColumn* old_name = nullptr;
-  GtkCellRenderer* const cell =
-      AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, &old_name);
-  gtk_tree_view_column_add_attribute(old_name, cell, "base", kUndoOldName);
-  old_name_.emplace(tree, old_name, 0);
-  gtk_tree_view_set_tooltip_column(tree, kUndoTooltip);
 }
 
 // The monitor's work area that the window will appear in.
@@ -931,86 +613,6 @@ void GtkList::NothingFound(const std::vector<std::string>& searched,
   WaitForAnswer([done = std::move(done)](bool) { done(true); });
 }
 
-void RenameRows::Store(std::size_t index, const ListedFile& file) {
-  const bool checkable = file.problem == RowProblem::kNone;
-  // A row shown again has been barred by a later one: its counts go.
-  if (index < rows_.size()) {
-    if (rows_.checked(index)) --checked_;
-    --(rows_.checkable(index) ? checkable_ : flagged_);
-  }
-  // Rows come in order; any skipped stays blank and flagged.
-  while (rows_.size() < index) {
-    rows_.Set(rows_.size(), ListedFile{{}, RowProblem::kCannotOpen, {}});
-    AddRow(rows_.size() - 1);
-    ++flagged_;
-  }
-  const bool added = index == rows_.size();
-  rows_.Set(index, file);
-  FitRow(index);
-  added ? AddRow(index) : RowChanged(model_, index);
-  ++(checkable ? checkable_ : flagged_);
-}
-
-void RenameRows::StoreOutcome(std::size_t index, const RenameOutcome& outcome) {
-  if (index >= rows_.size()) return;
-  rows_.SetOutcome(index, outcome);
-  FitRow(index);
-  RowChanged(model_, index);
-}
-
-void RenameRows::AddRow(std::size_t index) {
-  // A batch of one folder needs no heads; the second folder brings them.
-  if (rows_.folder(index) > 0 && !Grouped(model_)) {
-    gtk_tree_view_set_model(tree_, nullptr);
-    GroupByFolder(model_);
-    gtk_tree_view_set_model(tree_, model_);
-    gtk_tree_view_expand_all(tree_);
-  }
-  if (const auto head = RowAdded(model_, index)) {
-    GtkTreePath* const path =
-        gtk_tree_path_new_from_indices(static_cast<gint>(*head), -1);
-    gtk_tree_view_expand_row(tree_, path, FALSE);
-    gtk_tree_path_free(path);
-  }
-}
-
-void RenameRows::FitRow(std::size_t index) {
-  new_name_->Fit(rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension),
-                 true, kBeside);
-  new_name_->Fit(rows_.Text(index, kStatus), false, kPadding);
-  name_->Fit(rows_.Text(index, kFacts), false, 0);
-}
-
-bool RenameRows::Toggle(GtkTreePath* path) {
-  std::size_t index = 0;
-  if (!RowOfPath(model_, path, &index) || !rows_.checkable(index)) {
-    return false;
-  }
-  const bool checked = rows_.checked(index);
-  rows_.SetChecked(index, !checked);
-  RowChanged(model_, index);
-  checked ? --checked_ : ++checked_;
-  return true;
-}
-
-void RenameRows::SelectAll() {
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_.checkable(i) && !rows_.checked(i)) {
-      rows_.SetChecked(i, true);
-      RowChanged(model_, i);
-      ++checked_;
-    }
-  }
-}
-
-std::vector<std::size_t> RenameRows::Checked() {
-  std::vector<std::size_t> chosen;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_.checked(i)) chosen.push_back(i);
-  }
-  return chosen;
-}
-
 void GtkList::ShowRows(CheckedRows* rows) {
   rows_ = rows;
   g_signal_connect_swapped(
@@ -1247,74 +849,6 @@ void GtkList::ShowReversal(std::size_t index, const ReversalProposal& reversal,
   UpdateCounts();
 }
 
-void UndoRows::Show(std::size_t index, const ReversalProposal& reversal,
-                    ReversalProblem problem) {
-  if (index >= rows_.size()) {
-    rows_.resize(index + 1);
-    gtk_list_store_append(store_, &rows_[index]);
-  }
-  const bool can = problem == ReversalProblem::kNone;
-  const std::string path =
-      std::string(reversal.folder) + std::string(reversal.new_name);
-  const std::string status =
-      can ? std::string()
-          : FillIn(Translate("Can't take back: %s"),
-                   {ReversalProblemText(reversal, problem, {})});
-  const std::string old_name = Shown(reversal.old_name);
-  std::string tip_text = Shown(path) + "\n" + old_name;
-  if (!can) tip_text += "\n" + status;
-  gchar* const tip = g_markup_escape_text(tip_text.c_str(), -1);
-  // Undo is what was asked: each rename that can be taken back starts
-  // checked.
-  gtk_list_store_set(store_, &rows_[index], kUndoChecked, can, kUndoCheckable,
-                     can, kUndoIcon, can ? "" : "dialog-warning", kUndoName,
-                     Shown(reversal.new_name).c_str(), kUndoOldName,
-                     old_name.c_str(), kUndoStatus, status.c_str(),
-                     kUndoTooltip, tip, -1);
-  g_free(tip);
-  old_name_->Fit(status, false, kPadding);
-  ++(can ? checkable_ : flagged_);
-  if (can) ++checked_;
-}
-
-bool UndoRows::Toggle(GtkTreePath* path) {
-  GtkTreeIter iter;
-  GtkTreeModel* const model = GTK_TREE_MODEL(store_);
-  gboolean checkable = FALSE;
-  gboolean checked = FALSE;
-  if (!gtk_tree_model_get_iter(model, &iter, path)) return false;
-  gtk_tree_model_get(model, &iter, kUndoCheckable, &checkable, kUndoChecked,
-                     &checked, -1);
-  if (!checkable) return false;
-  gtk_list_store_set(store_, &iter, kUndoChecked, !checked, -1);
-  checked ? --checked_ : ++checked_;
-  return true;
-}
-
-void UndoRows::SelectAll() {
-  for (GtkTreeIter& iter : rows_) {
-    gboolean checkable = FALSE;
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter, kUndoCheckable,
-                       &checkable, kUndoChecked, &checked, -1);
-    if (checkable && !checked) {
-      gtk_list_store_set(store_, &iter, kUndoChecked, TRUE, -1);
-      ++checked_;
-    }
-  }
-}
-
-std::vector<std::size_t> UndoRows::Checked() {
-  std::vector<std::size_t> chosen;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    gboolean checked = FALSE;
-    gtk_tree_model_get(GTK_TREE_MODEL(store_), &rows_[i], kUndoChecked,
-                       &checked, -1);
-    if (checked) chosen.push_back(i);
-  }
-  return chosen;
-}
-
 void GtkList::ChooseReversals(Reply<std::vector<std::size_t>> reply) {
   LetChoose(Translate("Check the renames to take back"),
             [this, reply = std::move(reply)](bool undo) {
@@ -1331,25 +865,6 @@ void GtkList::ShowReversalOutcome(std::size_t index,
                                   const ReversalProposal& reversal,
                                   ReversalProblem problem) {
   undos_->ShowOutcome(index, reversal, problem);
-}
-
-void UndoRows::ShowOutcome(std::size_t index, const ReversalProposal& reversal,
-                           ReversalProblem problem) {
-  if (index >= rows_.size()) return;
-  std::string text;
-  if (problem == ReversalProblem::kNone) {
-    text = Translate("Taken back");
-  } else if (problem == ReversalProblem::kFailed) {
-    text = FillIn(Translate("Failed: %s"),
-                  {Shown(RenameFailureReason(reversal.reason))});
-  } else {
-    text = FillIn(Translate("Can't take back: %s"),
-                  {ReversalProblemText(reversal, problem, {})});
-  }
-  gtk_list_store_set(store_, &rows_[index], kUndoCheckable, FALSE, kUndoIcon,
-                     problem == ReversalProblem::kNone ? "" : "dialog-warning",
-                     kUndoStatus, text.c_str(), -1);
-  old_name_->Fit(text, false, kPadding);
 }
 
 void GtkList::FinishUndo(const UndoSummary& summary, Reply<bool> done) {

@@ -1,0 +1,116 @@
+#include "frontend/gtk/list_columns.h"
+
+#include <algorithm>
+
+#include "frontend/gtk/line_cell.h"
+#include "frontend/gtk/new_name_cell.h"
+
+namespace kadotag::frontend {
+namespace {
+
+void Pack(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
+  gtk_cell_area_box_pack_start(
+      GTK_CELL_AREA_BOX(gtk_cell_layout_get_area(GTK_CELL_LAYOUT(column))),
+      cell, FALSE, FALSE, FALSE);
+}
+
+// Pixels a text takes in tree's font, bold or not.
+int TextWidth(GtkWidget* tree, const std::string& text, bool bold) {
+  PangoLayout* const layout = gtk_widget_create_pango_layout(tree, nullptr);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  if (bold) {
+    PangoAttrList* const attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes,
+                           pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  int width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return width;
+}
+
+}  // namespace
+
+GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
+                               int width, bool expand) {
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, width);
+  gtk_tree_view_column_set_resizable(column, TRUE);
+  gtk_tree_view_column_set_expand(column, expand);
+  gtk_tree_view_append_column(tree, column);
+  return column;
+}
+
+GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
+  GtkCellArea* const area = gtk_cell_area_box_new();
+  gtk_orientable_set_orientation(GTK_ORIENTABLE(area), orientation);
+  GtkTreeViewColumn* const column = gtk_tree_view_column_new_with_area(area);
+  gtk_tree_view_column_set_title(column, title);
+  return column;
+}
+
+GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
+                          PangoEllipsizeMode ellipsize) {
+  GtkCellRenderer* const cell = NewLineCell();
+  // Level with the check box, at the top of the row.
+  g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
+  Pack(column, cell);
+  gtk_tree_view_column_add_attribute(column, cell, "text", model_column);
+  return cell;
+}
+
+GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
+                                   int checked, int checkable, int icon_name) {
+  constexpr int kIconSize = 16;
+  GtkTreeViewColumn* const column =
+      NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
+  GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
+  g_object_set(toggle, "yalign", 0.0, nullptr);
+  Pack(column, toggle);
+  gtk_tree_view_column_set_attributes(column, toggle, "active", checked,
+                                      "activatable", checkable, "sensitive",
+                                      checkable, nullptr);
+  GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
+  g_object_set(icon, "yalign", 0.0, nullptr);
+  gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
+  Pack(column, icon);
+  gtk_tree_view_column_add_attribute(column, icon, "icon-name", icon_name);
+  // The check box and the icon, or the title where that is wider.
+  AppendFixed(
+      tree, column,
+      std::max(TextWidth(GTK_WIDGET(tree), title, true), 2 * kIconSize + 12) +
+          kPadding,
+      false);
+  return toggle;
+}
+
+GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                     int status, GtkTreeViewColumn** column) {
+  *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
+  GtkCellRenderer* const name = NewNameCell();
+  Pack(*column, name);
+  TextCell(*column, status, PANGO_ELLIPSIZE_NONE);
+  // Widened as the rows' tags and reasons come, and by spare room.
+  AppendFixed(tree, *column, 160, true);
+  return name;
+}
+
+void FittedColumn::Fit(const std::string& text, bool bold, int beside) {
+  // Few texts differ (tags by codec and frame size, reasons by kind),
+  // so each is measured once.
+  if (text.empty() || !measured_.insert(text).second) return;
+  const int needed = TextWidth(tree_, text, bold) + beside + extra_;
+  if (needed <= width_) return;
+  width_ = needed;
+  gtk_tree_view_column_set_fixed_width(column_, needed);
+}
+
+void RemoveColumns(GtkTreeView* tree) {
+  while (GtkTreeViewColumn* const column = gtk_tree_view_get_column(tree, 0)) {
+    gtk_tree_view_remove_column(tree, column);
+  }
+}
+
+}  // namespace kadotag::frontend
