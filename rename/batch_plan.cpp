@@ -88,11 +88,9 @@ ListedFile BatchPlan::Listed(std::size_t index, int count) const {
   if (row.pin && named_row_ != index) {
     KeepNames(index, NameFile(syntax_, table_, row.path(), row.facts));
   }
-  // A row never pinned has no names; the proposal points into these.
-  static const FileNaming kUnnamed;
   ListedFile listed;
   listed.proposal =
-      ProposalOf(row.path(), row.facts, row.pin ? naming_ : kUnnamed,
+      ProposalOf(row.path(), row.facts, row.pin ? naming_ : unnamed_,
                  static_cast<int>(index) + 1, count);
   listed.problem = row.problem;
   listed.reason = row.reason;

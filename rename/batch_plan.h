@@ -80,6 +80,8 @@ class BatchPlan {
   // adding and its listing.
   mutable std::size_t named_row_ = SIZE_MAX;
   mutable FileNaming naming_;
+  // A row never pinned has no names; its proposal points into these.
+  const FileNaming unnamed_;
 };
 
 }  // namespace kadotag
