@@ -91,8 +91,8 @@ GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
   *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
   GtkCellRenderer* const name = NewNameCell();
   Pack(*column, name);
-  TextCell(*column, status, PANGO_ELLIPSIZE_NONE);
-  // Widened as the rows' tags and reasons come, and by spare room.
+  WrapInColumn(TextCell(*column, status, PANGO_ELLIPSIZE_NONE), *column);
+  // Widened as the rows' tags come, and by spare room.
   AppendFixed(tree, *column, 160, true);
   return name;
 }

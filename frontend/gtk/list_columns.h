@@ -29,8 +29,8 @@ GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
 GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
                                    int checked, int checkable, int icon_name);
 
-// "→ name" above the reason it can't be, or what became of it; the name's
-// cell, for its parts to be set.
+// "→ name" above the reason it can't be, or what became of it, in full on
+// as many lines as it needs; the name's cell, for its parts to be set.
 GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
                                      int status, GtkTreeViewColumn** column);
 

@@ -379,9 +379,11 @@ void GtkList::Build() {
       std::min(area.height - kFrameHeight, kMostHeight));
   ShowTextAsIs(GTK_LABEL(primary_));
   ShowTextAsIs(GTK_LABEL(secondary_));
+  gtk_widget_set_tooltip_text(about_button_, Translate("About"));
+  atk_object_set_name(gtk_widget_get_accessible(about_button_),
+                      Translate("About"));
   for (const auto& [button, label] :
-       {std::pair{about_button_, Translate("_About")},
-        {select_all_, Translate("_Select All")},
+       {std::pair{select_all_, Translate("_Select All")},
         {cancel_, g_dgettext("gtk30", "_Cancel")},
         {rename_, Translate("_Rename")},
         {close_, g_dgettext("gtk30", "_Close")},
@@ -409,11 +411,14 @@ void GtkList::Build() {
   g_signal_connect(window_, "drag-data-received", G_CALLBACK(Dropped), this);
 
   gtk_label_set_text(GTK_LABEL(primary_), SearchCountText(0, 0).c_str());
-  gtk_widget_show_all(window_);
+  // Buttons that come later are hidden before the window is first shown,
+  // which sizes it: a window never shrinks by itself.
+  gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_)));
   gtk_widget_hide(close_);
   gtk_widget_hide(undo_);
   // An undo of its own has no batch to tell about.
   if (about_.empty()) gtk_widget_hide(about_button_);
+  gtk_widget_show(window_);
   UpdateCounts();
   gtk_widget_grab_focus(tree_);
 }

@@ -109,7 +109,6 @@ void RenameRows::AddRow(std::size_t index) {
 void RenameRows::FitRow(std::size_t index) {
   new_name_->Fit(rows_.Text(index, kNewTag) + rows_.Text(index, kNewExtension),
                  true, kBeside);
-  new_name_->Fit(rows_.Text(index, kStatus), false, kPadding);
   name_->Fit(rows_.Text(index, kFacts), false, 0);
 }
 

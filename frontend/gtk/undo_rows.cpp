@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/fill_in.h"
+#include "frontend/gtk/list_columns.h"
 #include "frontend/linux/reasons.h"
 #include "frontend/list_texts.h"
 #include "platform/text.h"
@@ -49,7 +50,6 @@ UndoRows::UndoRows(GtkTreeView* tree) {
   GtkCellRenderer* const cell =
       AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, &old_name);
   gtk_tree_view_column_add_attribute(old_name, cell, "base", kUndoOldName);
-  old_name_.emplace(tree, old_name, 0);
   gtk_tree_view_set_tooltip_column(tree, kUndoTooltip);
 }
 
@@ -78,7 +78,6 @@ void UndoRows::Show(std::size_t index, const ReversalProposal& reversal,
                      old_name.c_str(), kUndoStatus, status.c_str(),
                      kUndoTooltip, tip, -1);
   g_free(tip);
-  old_name_->Fit(status, false, kPadding);
   ++(can ? checkable_ : flagged_);
   if (can) ++checked_;
 }
@@ -137,7 +136,6 @@ void UndoRows::ShowOutcome(std::size_t index, const ReversalProposal& reversal,
   gtk_list_store_set(store_, &rows_[index], kUndoCheckable, FALSE, kUndoIcon,
                      problem == ReversalProblem::kNone ? "" : "dialog-warning",
                      kUndoStatus, text.c_str(), -1);
-  old_name_->Fit(text, false, kPadding);
 }
 
 std::string UndoRows::ActionLabel() const {

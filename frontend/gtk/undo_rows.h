@@ -5,12 +5,10 @@
 #include <gtk/gtk.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/gtk/checked_rows.h"
-#include "frontend/gtk/list_columns.h"
 #include "rename/reversal_questions.h"
 
 namespace kadotag::frontend {
@@ -33,7 +31,6 @@ class UndoRows : public CheckedRows {
  private:
   GtkListStore* store_;
   std::vector<GtkTreeIter> rows_;
-  std::optional<FittedColumn> old_name_;
 };
 
 }  // namespace kadotag::frontend
