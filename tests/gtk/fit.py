@@ -1,6 +1,7 @@
 """kadotag-gtk's list window on a small screen: the window and every
 column inside the screen, and the texts that must show whole (a new name's
-tag, a reason) not cut at the window's first size.
+tag on its line, a reason on as many lines as it needs) not cut at the
+window's first size.
 
 Usage (under tests/gtk/session.sh --wm --screen WxH): fit.py BUILD WORK W H
 with GDK_SCALE and the locale (LC_ALL, LANGUAGE) of the run in the
@@ -42,6 +43,14 @@ def text_width(text, bold=False):
 
 def text_height(text, bold=False):
     return text_size(text, bold)[1]
+
+
+def wrapped_height(text, width):
+    """Logical pixels high text is, wrapped at width as the list wraps it."""
+    layout = Gtk.Label().create_pango_layout(text)
+    layout.set_width(width * Pango.SCALE)
+    layout.set_wrap(Pango.WrapMode.WORD_CHAR)
+    return layout.get_pixel_size()[1]
 
 
 def listed_whole(window, rows):
@@ -105,9 +114,18 @@ def test_list_fits_and_shows_tags_and_reasons_whole(check):
         tag = row[3][len(row[2]) - len(".avi"):]
         check(not row[3] or text_width("→ …" + tag, bold=True) < new,
               f"row {r}: {tag!r} cut in {new} pixels")
-        for text, width in ((row[4], name), (row[5], new)):
-            check(text_width(text) < width,
-                  f"row {r}: {text!r} cut in {width} pixels")
+        check(text_width(row[4]) < name,
+              f"row {r}: {row[4]!r} cut in {name} pixels")
+        # The reason wraps at its cell's width, never cut short: the row
+        # holds the new name's line and every line of the reason.
+        cell = table.get_accessible_at(r, 2).get_extents(
+            Atspi.CoordType.SCREEN)
+        room = min(cell.width, new)
+        needed = (text_height(row[3]) if row[3] else 0) + (
+            wrapped_height(row[5], room) if row[5] else 0)
+        check(cell.height >= needed,
+              f"row {r}: {row[5]!r} cut, {cell.height} pixels high for"
+              f" {needed} at {room} wide")
     # Reasons in full, read from the list.
     reasons = [row[5] for row in rows if row[5]]
     check(len(reasons) == 2, f"reasons {reasons}")
