@@ -96,17 +96,14 @@ void Finalize(GObject* object) {
 }
 
 // The room a cell's text has in its column: less the tree view's gap
-// between columns, the focus line around the cell and the cell's padding.
+// between columns and the cell's padding.
 int TextRoom(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
   GtkWidget* const tree = gtk_tree_view_column_get_tree_view(column);
   int separator = 0;
-  int focus_line = 0;
-  gtk_widget_style_get(tree, "horizontal-separator", &separator,
-                       "focus-line-width", &focus_line, nullptr);
+  gtk_widget_style_get(tree, "horizontal-separator", &separator, nullptr);
   int xpad = 0;
   gtk_cell_renderer_get_padding(cell, &xpad, nullptr);
-  return gtk_tree_view_column_get_width(column) - separator - 2 * focus_line -
-         2 * xpad;
+  return gtk_tree_view_column_get_width(column) - separator - 2 * xpad;
 }
 
 void ColumnResized(GtkTreeViewColumn* column, GParamSpec*, gpointer data) {
