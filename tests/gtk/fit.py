@@ -116,20 +116,48 @@ def test_list_fits_and_shows_tags_and_reasons_whole(check):
               f"row {r}: {tag!r} cut in {new} pixels")
         check(text_width(row[4]) < name,
               f"row {r}: {row[4]!r} cut in {name} pixels")
-        # The reason wraps at its cell's width, never cut short: the row
-        # holds the new name's line and every line of the reason.
-        cell = table.get_accessible_at(r, 2).get_extents(
-            Atspi.CoordType.SCREEN)
-        room = min(cell.width, new)
-        needed = (text_height(row[3]) if row[3] else 0) + (
-            wrapped_height(row[5], room) if row[5] else 0)
-        check(cell.height >= needed,
-              f"row {r}: {row[5]!r} cut, {cell.height} pixels high for"
-              f" {needed} at {room} wide")
+    check(not cut_reasons(window), f"at first: {cut_reasons(window)}")
+    # Made as narrow as it goes (at twice the scale it may be so already),
+    # the rows grow to the reasons' new lines once the list is laid out.
+    subprocess.run(["xdotool", "windowsize", run._x_window(), "1",
+                    str(window.accessible.get_extents(
+                        Atspi.CoordType.SCREEN).height * SCALE)],
+                   check=True, timeout=30)
+    try:
+        window.wait_for("the reasons whole in a narrower list", lambda w: (
+            w.table.get_extents(Atspi.CoordType.SCREEN).width < width
+            or SCALE > 1) and not cut_reasons(w))
+    except TimeoutError:
+        check(False, f"made narrow: {cut_reasons(window)}, list"
+              f" {window.table.get_extents(Atspi.CoordType.SCREEN).width}"
+              f" wide, {width} before")
     # Reasons in full, read from the list.
     reasons = [row[5] for row in rows if row[5]]
     check(len(reasons) == 2, f"reasons {reasons}")
     run.kill()
+
+
+def cut_reasons(window):
+    """The rows whose reason is cut: each wraps at its cell's width, and
+    the row must hold the new name's line and every line of the reason."""
+    table = window.table.get_table_iface()
+    right = window.table.get_extents(Atspi.CoordType.SCREEN)
+    right = right.x + right.width
+    cut = []
+    for r, row in enumerate(window.rows()):
+        if not row[5] or not table.get_accessible_at(r, 0).get_state_set(
+        ).contains(Atspi.StateType.SHOWING):
+            continue
+        cell = table.get_accessible_at(r, 2).get_extents(
+            Atspi.CoordType.SCREEN)
+        # The last column's cell runs on past the list on the bus.
+        room = min(cell.width, right - cell.x)
+        needed = (text_height(row[3]) if row[3] else 0) + wrapped_height(
+            row[5], room)
+        if cell.height < needed:
+            cut.append(f"row {r}: {row[5]!r}, {cell.height} pixels high for"
+                       f" {needed} at {room} wide")
+    return cut
 
 
 def test_heads_are_titles_one_line_high(check):
