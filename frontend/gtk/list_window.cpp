@@ -18,7 +18,6 @@
 
 #include "base/fill_in.h"
 #include "frontend/gtk/checked_rows.h"
-#include "frontend/gtk/gobject_ptr.h"
 #include "frontend/gtk/gtk_front_end.h"
 #include "frontend/gtk/head_rows.h"
 #include "frontend/gtk/rename_rows.h"
@@ -318,6 +317,8 @@ void SetLabel(GtkWidget* widget, const std::string& text) {
     gtk_button_set_use_underline(GTK_BUTTON(widget), TRUE);
   } else if (text != gtk_label_get_text(GTK_LABEL(widget))) {
     gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+    // An empty label would still hold a line's height open.
+    gtk_widget_set_visible(widget, !text.empty());
   }
 }
 
@@ -414,6 +415,7 @@ void GtkList::Build() {
   // Buttons that come later are hidden before the window is first shown,
   // which sizes it: a window never shrinks by itself.
   gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_)));
+  gtk_widget_hide(secondary_);
   gtk_widget_hide(close_);
   gtk_widget_hide(undo_);
   // An undo of its own has no batch to tell about.
@@ -594,7 +596,7 @@ void GtkList::NothingFound(const std::vector<std::string>& searched,
                      FillIn(Translate("No video files were found in %s"),
                             {SearchedText(searched)})
                          .c_str());
-  gtk_label_set_text(GTK_LABEL(secondary_), "");
+  SetLabel(secondary_, "");
   gtk_widget_hide(scroller_);
   // A message, sized as a message box is, not a list without rows.
   gtk_label_set_max_width_chars(GTK_LABEL(primary_), 60);
@@ -792,7 +794,7 @@ void GtkList::ShowDone(const std::string& summary) {
   stage_ = Stage::kDone;
   UpdateActions();
   gtk_label_set_text(GTK_LABEL(primary_), Translate("Done"));
-  gtk_label_set_text(GTK_LABEL(secondary_), summary.c_str());
+  SetLabel(secondary_, summary);
   gtk_widget_hide(select_all_);
   gtk_widget_hide(cancel_);
   gtk_widget_hide(rename_);
@@ -834,7 +836,7 @@ void GtkList::StartUndo(bool choose) {
   // The batch's rows are gone from the view; nothing joins an undo.
   renames_.reset();
   gtk_drag_dest_unset(window_);
-  gtk_label_set_text(GTK_LABEL(secondary_), "");
+  SetLabel(secondary_, "");
   if (choose) {
     gtk_window_set_title(GTK_WINDOW(window_), Translate("Kadotag - Undo"));
     gtk_label_set_text(GTK_LABEL(primary_),
