@@ -302,6 +302,32 @@ def test_keys_of_the_buttons(check):
     check(ended(run) == 0, f"exit status {run.exit_code}")
 
 
+def test_a_batch_far_ahead_of_the_window(check):
+    # More rows than the batch may hand over before the window takes them:
+    # the batch waits for room, and still every row and outcome arrives.
+    count = 3000
+    w = folder_of("many", {"0.avi": "xvid"})
+    for n in range(1, count):
+        folder = os.path.join(w, f"f{n // 100:02}")
+        os.makedirs(folder, exist_ok=True)
+        os.link(os.path.join(w, "0.avi"), os.path.join(folder, f"{n}.avi"))
+    run, window = start([w], own_journal("many"))
+    window.wait_for("the list", listed)
+    window.key("ctrl+a")
+    window.wait_for("all checked", lambda w: f"Rename {count} Files"
+                    in w.buttons)
+    window.key("ctrl+Return")
+    window.wait_for("the summary", lambda w: "Undo" in w.buttons
+                    and "Renaming..." not in w.labels)
+    check(f"{count} renamed, 0 skipped, 0 failed" in window.labels,
+          f"labels {window.labels}")
+    left = [name for _, _, names in os.walk(w) for name in names]
+    check(len(left) == count and all(n.endswith(TAG + ".avi") for n in left),
+          f"{len([n for n in left if TAG in n])} of {len(left)} renamed")
+    window.key("ctrl+w")
+    check(ended(run) == 0, f"exit status {run.exit_code}")
+
+
 def drag_onto(window, paths):
     """Drags paths, as a file manager offers them (text/uri-list), from a
     window of this process onto the middle of window, by the pointer."""
