@@ -1,17 +1,20 @@
 // Preloaded into kadotag-gtk (LD_PRELOAD) to time its list window from
-// inside without code of its own there: when the first row reaches the
-// tree view and when a frame with it is first drawn, when the list is whole
-// (the program puts the cursor on the first row as it lets the user choose,
-// having taken in every row; older builds then waited in gtk_main, the
-// batch on the toolkit's thread), and how long the main
-// loop went unserved meanwhile: a high-priority 10 ms timeout notes each time
-// it runs; a gap between two runs is a frame the window could not draw.
+// inside without code of its own there: when the window is first drawn,
+// when the first row reaches the tree view and when a frame with it is first
+// drawn, when the list is whole (the model has announced a row for each of
+// the batch's files: nothing the program calls after its last row, so
+// builds that reach the choice by other calls are timed alike), and how
+// long the main loop went unserved meanwhile: a high-priority 10 ms timeout
+// notes each time it runs; a gap between two runs is a frame the window
+// could not draw.
 // KADOTAG_BENCH_T0: CLOCK_MONOTONIC ns at the program's start.
+// KADOTAG_BENCH_FILES: the batch's files, the rows that make the list whole.
 // KADOTAG_BENCH_REPORT: file to write, once the list is whole:
 //   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps
-//    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms cpu_ms" (own: less the
-//    time the main thread waited for a CPU; the gap the first row ended is
-//    apart; cpu: the process's CPU time by then),
+//    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms cpu_ms
+//    first_frame_ms" (rows: folder heads included; own: less the time the
+//    main thread waited for a CPU; the gap the first row ended is apart;
+//    cpu: the process's CPU time by then),
 //   then a line of when each gap over 50 ms ended (ms from the first row).
 // A row is noted where a model announces it (a custom model) or where the
 // program appends it to a GtkListStore, whose own signal stays inside GTK.
@@ -52,12 +55,14 @@ double RunQueueMs() {
 }
 
 struct Timing {
+  double first_frame = -1;
   double first_row = -1;
   double first_drawn = -1;
   double last_tick = -1;
   double last_waiting = 0;
   double first_row_gap = 0;
   long rows = 0;
+  long files = 0;
   bool reported = false;
   // Gaps that began after the first row: the window filling.
   std::vector<double> gaps;
@@ -109,11 +114,56 @@ extern "C" gboolean gtk_init_check(int* argc, char*** argv) {
   return ok;
 }
 
-void RowInserted() {
+namespace {
+
+// Writes the report once the model holds a row for each of the batch's files.
+void ReportIfWhole() {
+  Timing& t = State();
+  const char* const report = std::getenv("KADOTAG_BENCH_REPORT");
+  const char* const files = std::getenv("KADOTAG_BENCH_FILES");
+  if (t.reported || report == nullptr || files == nullptr ||
+      t.files < std::atol(files)) {
+    return;
+  }
+  t.reported = true;
+  const auto [worst, p99] = WorstAndP99(t.gaps);
+  const auto [own_worst, own_p99] = WorstAndP99(t.own_gaps);
+  const double start = StartMs();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  if (std::FILE* out = std::fopen(report, "w")) {
+    std::fprintf(out,
+                 "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f %.1f\n",
+                 t.first_row - start, t.first_drawn - start, NowMs() - start,
+                 t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
+                 t.first_row_gap, cpu_ms, t.first_frame - start);
+    // A second line: when the long gaps came.
+    for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
+    std::fprintf(out, "\n");
+    std::fclose(out);
+  }
+}
+
+void RowInserted(bool file) {
   Timing& t = State();
   if (t.first_row < 0) t.first_row = NowMs();
   ++t.rows;
+  if (file) ++t.files;
 }
+
+// A folder's head or a file: grouped, heads are the top rows and files sit
+// under them; a model that is not (yet) grouped holds files only, and its
+// first row has no child. The model has taken the row in before it tells.
+bool IsFile(GtkTreeModel* model, GtkTreePath* path) {
+  if (gtk_tree_path_get_depth(path) > 1) return true;
+  GtkTreeIter first;
+  return !gtk_tree_model_get_iter_first(model, &first) ||
+         !gtk_tree_model_iter_has_child(model, &first);
+}
+
+}  // namespace
 
 extern "C" void gtk_tree_model_row_inserted(GtkTreeModel* model,
                                             GtkTreePath* path,
@@ -121,15 +171,17 @@ extern "C" void gtk_tree_model_row_inserted(GtkTreeModel* model,
   static const auto real =
       Next<void (*)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*)>(
           "gtk_tree_model_row_inserted");
-  RowInserted();
+  RowInserted(IsFile(model, path));
   real(model, path, iter);
+  ReportIfWhole();
 }
 
 extern "C" void gtk_list_store_append(GtkListStore* store, GtkTreeIter* iter) {
   static const auto real =
       Next<void (*)(GtkListStore*, GtkTreeIter*)>("gtk_list_store_append");
-  RowInserted();
+  RowInserted(true);
   real(store, iter);
+  ReportIfWhole();
 }
 
 // GTK ends each frame it paints with this call into GDK.
@@ -139,38 +191,6 @@ extern "C" void gdk_window_end_draw_frame(GdkWindow* window,
       "gdk_window_end_draw_frame");
   real(window, context);
   Timing& t = State();
+  if (t.first_frame < 0) t.first_frame = NowMs();
   if (t.first_row >= 0 && t.first_drawn < 0) t.first_drawn = NowMs();
-}
-
-extern "C" void gtk_tree_view_set_cursor(GtkTreeView* tree, GtkTreePath* path,
-                                         GtkTreeViewColumn* column,
-                                         gboolean edit) {
-  static const auto real =
-      Next<void (*)(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gboolean)>(
-          "gtk_tree_view_set_cursor");
-  Timing& t = State();
-  const char* const report = std::getenv("KADOTAG_BENCH_REPORT");
-  if (!t.reported && report != nullptr) {
-    t.reported = true;
-    const auto [worst, p99] = WorstAndP99(t.gaps);
-    const auto [own_worst, own_p99] = WorstAndP99(t.own_gaps);
-    const double start = StartMs();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double cpu_ms =
-        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    if (std::FILE* out = std::fopen(report, "w")) {
-      std::fprintf(out,
-                   "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f\n",
-                   t.first_row - start, t.first_drawn - start, NowMs() - start,
-                   t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
-                   t.first_row_gap, cpu_ms);
-      // A second line: when the long gaps came.
-      for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
-      std::fprintf(out, "\n");
-      std::fclose(out);
-    }
-  }
-  real(tree, path, column, edit);
 }

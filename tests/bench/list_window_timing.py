@@ -1,18 +1,20 @@
 """The list window of kadotag-gtk filling on one tree, against the first
 question of the question-per-file way, rounds in turn so load from
-elsewhere falls on all alike. Per kadotag-gtk build: time to the first row
-(list_timing preloaded), to the list whole, the longest and the 99th
+elsewhere falls on all alike. Per kadotag-gtk build: time to the window first
+drawn, to the first row (list_timing preloaded), to the list whole (a row for
+every file of the tree, each a video file), the longest and the 99th
 percentile gap of the main loop while it fills (as timed, and less the time its
-thread waited for a CPU, which load from elsewhere causes), and peak RSS
-once whole;
+thread waited for a CPU, which load from elsewhere causes), CPU time and peak
+RSS once whole; the CPU time of `kadotag -n TREE` to its end;
 the first question of `kadotag TREE` (its first line) and the first box of
 `kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
-all rounds too.
+all rounds too; per round, the first build's first row less each build's.
 
 Usage (under tests/gtk/session.sh):
   list_window_timing.py TOOLS TREE RUNS NAME=BUILD_DIR...
 """
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -24,18 +26,24 @@ builds = [arg.split("=", 1) for arg in sys.argv[4:]]
 shim = os.path.abspath(os.path.join(tools, "liblist_timing.so"))
 harness = os.path.join(tools, "dialog_startup")
 quiet = dict(os.environ, NO_AT_BRIDGE="1")
+files = sum(len(names) for _, _, names in os.walk(tree))
 
 
 def list_window(build):
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "report")
         env = dict(quiet, LD_PRELOAD=shim, KADOTAG_BENCH_REPORT=report,
+                   KADOTAG_BENCH_FILES=str(files),
                    KADOTAG_BENCH_T0=str(time.monotonic_ns()))
+        start = time.monotonic()
         p = subprocess.Popen([os.path.join(build, "kadotag-gtk"), tree],
                              env=env, stderr=subprocess.DEVNULL)
         while not os.path.exists(report) or os.path.getsize(report) == 0:
             if p.poll() is not None:
                 raise SystemExit(f"kadotag-gtk ended ({p.returncode})")
+            if time.monotonic() - start > 600:
+                p.kill()
+                raise SystemExit(f"{build}: fewer than {files} rows in 600 s")
             time.sleep(0.05)
         time.sleep(0.05)
         with open(f"/proc/{p.pid}/status") as status:
@@ -45,9 +53,10 @@ def list_window(build):
         p.wait()
         head, _, long_gaps = open(report).read().partition("\n")
         (first, drawn, whole, rows, worst, p99, _, own_worst, own_p99,
-         before_first, cpu) = head.split()
+         before_first, cpu, frame) = head.split()
         long_gaps_at.setdefault(build, []).append(long_gaps.split())
-        return {"first row ms": float(first), "first row drawn ms": float(drawn),
+        return {"window first drawn ms": float(frame),
+                "first row ms": float(first), "first row drawn ms": float(drawn),
                 "list whole s": float(whole) / 1e3,
                 "CPU by then s": float(cpu) / 1e3,
                 "rows": int(rows), "worst gap ms": float(worst),
@@ -56,6 +65,17 @@ def list_window(build):
                 "p99 gap less CPU wait ms": float(own_p99),
                 "gap ended by the first row ms": float(before_first),
                 "peak RSS MB": hwm / 1024}
+
+
+def listed_cpu(build):
+    # Every other child has been waited for: the difference is this one's.
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run([os.path.join(build, "kadotag"), "-n", tree],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return {"kadotag -n CPU s": after.ru_utime - before.ru_utime
+            + after.ru_stime - before.ru_stime}
 
 
 def first_question(build):
@@ -79,11 +99,13 @@ def first_box(build):
 
 figures = {}
 long_gaps_at = {}
+loads = [os.getloadavg()[0]]
 for i in range(runs):
     for name, build in builds:
-        for measure in (list_window, first_question, first_box):
+        for measure in (list_window, listed_cpu, first_question, first_box):
             for key, value in measure(build).items():
                 figures.setdefault((name, key), []).append(value)
+    loads.append(os.getloadavg()[0])
 
 # The terminal program's peaks on the same tree, once: memory varies
 # little from run to run.
@@ -100,7 +122,8 @@ for name, build in builds:
         kb = int(out.stderr.split()[-1])
         figures[name, f"peak RSS MB, {label}"] = [kb / 1024]
 
-print(f"{tree}, {runs} rounds, in turn; medians (worst of all rounds)")
+print(f"{tree} ({files} files), {runs} rounds, in turn; medians (worst of "
+      f"all rounds); load average {' '.join(f'{l:.1f}' for l in loads)}")
 for (name, key), values in figures.items():
     worst = f" ({max(values):.1f})" if "gap" in key else ""
     print(f"  {name:24} {key:38} {statistics.median(values):9.1f}{worst}")
@@ -109,6 +132,19 @@ for name, build in builds:
           "each round: " + "; ".join(
               f"{len(r)}" + (f" ({' '.join(r[:8])}{' ...' if len(r) > 8 else ''})"
                              if r else "") for r in long_gaps_at[build]))
+first_name = builds[0][0]
+for name, _ in builds[1:]:
+    differences = [a - b for a, b in zip(figures[first_name, "first row ms"],
+                                         figures[name, "first row ms"])]
+    print(f"  first row, {first_name} less {name}, each round (ms): "
+          + " ".join(f"{d:+.1f}" for d in differences)
+          + f"; median {statistics.median(differences):+.1f}")
+for name, _ in builds:
+    ratios = [a / b for a, b in zip(figures[name, "CPU by then s"],
+                                    figures[name, "kadotag -n CPU s"])]
+    print(f"  {name:24} kadotag-gtk CPU / kadotag -n CPU, each round: "
+          + " ".join(f"{r:.2f}" for r in ratios)
+          + f"; median {statistics.median(ratios):.2f}")
 for name, _ in builds:
     gtk = statistics.median(figures[name, "peak RSS MB"])
     for label in ("kadotag -n", "kadotag, every question No"):
