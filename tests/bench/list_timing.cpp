@@ -12,9 +12,10 @@
 // KADOTAG_BENCH_REPORT: file to write, once the list is whole:
 //   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps
 //    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms cpu_ms
-//    first_frame_ms" (rows: folder heads included; own: less the time the
-//    main thread waited for a CPU; the gap the first row ended is apart;
-//    cpu: the process's CPU time by then),
+//    first_frame_ms main_cpu_ms" (rows: folder heads included; own: less
+//    the time the main thread waited for a CPU; the gap the first row ended
+//    is apart; cpu: the process's CPU time by then, main_cpu: the main
+//    thread's, which tells the window's part from the batch's threads'),
 //   then a line of when each gap over 50 ms ended (ms from the first row).
 // A row is noted where a model announces it (a custom model) or where the
 // program appends it to a GtkListStore, whose own signal stays inside GTK.
@@ -129,16 +130,20 @@ void ReportIfWhole() {
   const auto [worst, p99] = WorstAndP99(t.gaps);
   const auto [own_worst, own_p99] = WorstAndP99(t.own_gaps);
   const double start = StartMs();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  const auto cpu_ms = [](int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  };
   if (std::FILE* out = std::fopen(report, "w")) {
     std::fprintf(out,
-                 "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f %.1f\n",
+                 "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f %.1f "
+                 "%.1f\n",
                  t.first_row - start, t.first_drawn - start, NowMs() - start,
                  t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
-                 t.first_row_gap, cpu_ms, t.first_frame - start);
+                 t.first_row_gap, cpu_ms(RUSAGE_SELF), t.first_frame - start,
+                 cpu_ms(RUSAGE_THREAD));
     // A second line: when the long gaps came.
     for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
     std::fprintf(out, "\n");
