@@ -12,10 +12,11 @@
 // KADOTAG_BENCH_REPORT: file to write, once the list is whole:
 //   "first_row_ms first_drawn_ms whole_ms rows worst_gap_ms p99_gap_ms gaps
 //    own_worst_gap_ms own_p99_gap_ms first_row_gap_ms cpu_ms
-//    first_frame_ms main_cpu_ms" (rows: folder heads included; own: less
+//    first_frame_ms main_cpu_ms frames" (rows: folder heads included; own: less
 //    the time the main thread waited for a CPU; the gap the first row ended
 //    is apart; cpu: the process's CPU time by then, main_cpu: the main
-//    thread's, which tells the window's part from the batch's threads'),
+//    thread's, which tells the window's part from the batch's threads';
+//    frames: painted while it filled),
 //   then a line of when each gap over 50 ms ended (ms from the first row).
 // A row is noted where a model announces it (a custom model) or where the
 // program appends it to a GtkListStore, whose own signal stays inside GTK.
@@ -64,6 +65,7 @@ struct Timing {
   double first_row_gap = 0;
   long rows = 0;
   long files = 0;
+  long frames = 0;  // painted after the first row
   bool reported = false;
   // Gaps that began after the first row: the window filling.
   std::vector<double> gaps;
@@ -139,11 +141,11 @@ void ReportIfWhole() {
   if (std::FILE* out = std::fopen(report, "w")) {
     std::fprintf(out,
                  "%.1f %.1f %.1f %ld %.1f %.1f %zu %.1f %.1f %.1f %.1f %.1f "
-                 "%.1f\n",
+                 "%.1f %ld\n",
                  t.first_row - start, t.first_drawn - start, NowMs() - start,
                  t.rows, worst, p99, t.gaps.size(), own_worst, own_p99,
                  t.first_row_gap, cpu_ms(RUSAGE_SELF), t.first_frame - start,
-                 cpu_ms(RUSAGE_THREAD));
+                 cpu_ms(RUSAGE_THREAD), t.frames);
     // A second line: when the long gaps came.
     for (const double at : t.long_gaps_at) std::fprintf(out, "%.0f ", at);
     std::fprintf(out, "\n");
@@ -198,4 +200,5 @@ extern "C" void gdk_window_end_draw_frame(GdkWindow* window,
   Timing& t = State();
   if (t.first_frame < 0) t.first_frame = NowMs();
   if (t.first_row >= 0 && t.first_drawn < 0) t.first_drawn = NowMs();
+  if (t.first_row >= 0 && !t.reported) ++t.frames;
 }

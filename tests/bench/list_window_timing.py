@@ -5,7 +5,8 @@ drawn, to the first row (list_timing preloaded), to the list whole (a row for
 every file of the tree, each a video file), the longest and the 99th
 percentile gap of the main loop while it fills (as timed, and less the time its
 thread waited for a CPU, which load from elsewhere causes), CPU time (all
-threads', the main thread's) and peak RSS once whole; the CPU time of `kadotag -n TREE` to its end;
+threads', the main thread's), the frames painted meanwhile and peak RSS once
+whole; the CPU time of `kadotag -n TREE` to its end;
 the first question of `kadotag TREE` (its first line) and the first box of
 `kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
 all rounds too; per round, the first build's first row less each build's.
@@ -53,13 +54,14 @@ def list_window(build):
         p.wait()
         head, _, long_gaps = open(report).read().partition("\n")
         (first, drawn, whole, rows, worst, p99, _, own_worst, own_p99,
-         before_first, cpu, frame, main_cpu) = head.split()
+         before_first, cpu, frame, main_cpu, frames) = head.split()
         long_gaps_at.setdefault(build, []).append(long_gaps.split())
         return {"window first drawn ms": float(frame),
                 "first row ms": float(first), "first row drawn ms": float(drawn),
                 "list whole s": float(whole) / 1e3,
                 "CPU by then s": float(cpu) / 1e3,
                 "main thread's CPU by then s": float(main_cpu) / 1e3,
+                "frames painted while filling": int(frames),
                 "rows": int(rows), "worst gap ms": float(worst),
                 "p99 gap ms": float(p99),
                 "worst gap less CPU wait ms": float(own_worst),
