@@ -31,6 +31,35 @@ int TextWidth(GtkWidget* tree, const std::string& text, bool bold) {
   return width;
 }
 
+// Fixed sizes spare the tree view asking these cells, and their style, for
+// every row it measures; taken again when the style changes.
+void FixCellSize(GtkWidget* tree, GtkCellRenderer* cell) {
+  gtk_cell_renderer_set_fixed_size(cell, -1, -1);
+  // An icon's room whether a row shows one or not.
+  const bool icon = GTK_IS_CELL_RENDERER_PIXBUF(cell);
+  gchar* shown = nullptr;
+  if (icon) {
+    g_object_get(cell, "icon-name", &shown, nullptr);
+    g_object_set(cell, "icon-name", "dialog-warning", nullptr);
+  }
+  GtkRequisition size;
+  gtk_cell_renderer_get_preferred_size(cell, tree, nullptr, &size);
+  gtk_cell_renderer_set_fixed_size(cell, size.width, size.height);
+  if (icon) {
+    g_object_set(cell, "icon-name", shown, nullptr);
+    g_free(shown);
+  }
+}
+
+void FixCellSizes(GtkWidget* tree, gpointer column) {
+  GList* const cells =
+      gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(GTK_TREE_VIEW_COLUMN(column)));
+  for (GList* cell = cells; cell != nullptr; cell = cell->next) {
+    FixCellSize(tree, GTK_CELL_RENDERER(cell->data));
+  }
+  g_list_free(cells);
+}
+
 }  // namespace
 
 GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
@@ -74,7 +103,6 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
                                       checkable, nullptr);
   GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
   g_object_set(icon, "yalign", 0.0, nullptr);
-  gtk_cell_renderer_set_fixed_size(icon, kIconSize + 4, -1);
   Pack(column, icon);
   gtk_tree_view_column_add_attribute(column, icon, "icon-name", icon_name);
   // The check box and the icon, or the title where that is wider.
@@ -83,6 +111,9 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
       std::max(TextWidth(GTK_WIDGET(tree), title, true), 2 * kIconSize + 12) +
           kPadding,
       false);
+  FixCellSizes(GTK_WIDGET(tree), column);
+  g_signal_connect_object(tree, "style-updated", G_CALLBACK(FixCellSizes),
+                          column, G_CONNECT_AFTER);
   return toggle;
 }
 
