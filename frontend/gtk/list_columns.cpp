@@ -1,6 +1,8 @@
 #include "frontend/gtk/list_columns.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "frontend/gtk/line_cell.h"
 #include "frontend/gtk/new_name_cell.h"
@@ -60,7 +62,66 @@ void FixCellSizes(GtkWidget* tree, gpointer column) {
   g_list_free(cells);
 }
 
+struct Bound {
+  std::vector<Binding> bindings;
+  std::vector<GValue> last;  // of the last row set, unset before
+};
+
+bool Same(const GValue& last, const GValue& value) {
+  if (!G_IS_VALUE(&last)) return false;
+  if (G_VALUE_HOLDS_BOOLEAN(&value)) {
+    return g_value_get_boolean(&last) == g_value_get_boolean(&value);
+  }
+  return g_strcmp0(g_value_get_string(&last), g_value_get_string(&value)) == 0;
+}
+
+void SetChanged(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+                GtkTreeIter* iter, gpointer data) {
+  Bound& bound = *static_cast<Bound*>(data);
+  std::array<const char*, kMostBound> names;
+  std::array<GValue, kMostBound> values;
+  guint changed = 0;
+  for (std::size_t i = 0; i < bound.bindings.size(); ++i) {
+    GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(model, iter, bound.bindings[i].model_column,
+                             &value);
+    GValue& last = bound.last[i];
+    if (Same(last, value)) {
+      g_value_unset(&value);
+      continue;
+    }
+    if (G_IS_VALUE(&last)) g_value_unset(&last);
+    last = value;
+    names[changed] = bound.bindings[i].property;
+    values[changed++] = last;
+  }
+  // One notification's freeze for all.
+  if (changed > 0) {
+    g_object_setv(G_OBJECT(cell), changed, names.data(), values.data());
+  }
+}
+
+void FreeBound(gpointer data) {
+  Bound* const bound = static_cast<Bound*>(data);
+  for (GValue& last : bound->last) {
+    if (G_IS_VALUE(&last)) g_value_unset(&last);
+  }
+  delete bound;
+}
+
 }  // namespace
+
+void BindChanged(GtkTreeViewColumn* column, GtkCellRenderer* cell,
+                 std::initializer_list<Binding> bindings) {
+  g_return_if_fail(bindings.size() <= kMostBound);
+  auto* const bound = new Bound;
+  for (const Binding& binding : bindings) {
+    if (binding.model_column >= 0) bound->bindings.push_back(binding);
+  }
+  bound->last.resize(bound->bindings.size());
+  gtk_tree_view_column_set_cell_data_func(column, cell, SetChanged, bound,
+                                          FreeBound);
+}
 
 GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
                                int width, bool expand) {
@@ -81,30 +142,33 @@ GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
 }
 
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize) {
+                          PangoEllipsizeMode ellipsize, int shown) {
   GtkCellRenderer* const cell = NewLineCell();
   // Level with the check box, at the top of the row.
   g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
   Pack(column, cell);
-  gtk_tree_view_column_add_attribute(column, cell, "text", model_column);
+  BindChanged(column, cell, {{"text", model_column}, {"visible", shown}});
   return cell;
 }
 
 GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
-                                   int checked, int checkable, int icon_name) {
+                                   int checked, int checkable, int icon_name,
+                                   int shown) {
   constexpr int kIconSize = 16;
   GtkTreeViewColumn* const column =
       NewColumn(title, GTK_ORIENTATION_HORIZONTAL);
   GtkCellRenderer* const toggle = gtk_cell_renderer_toggle_new();
   g_object_set(toggle, "yalign", 0.0, nullptr);
   Pack(column, toggle);
-  gtk_tree_view_column_set_attributes(column, toggle, "active", checked,
-                                      "activatable", checkable, "sensitive",
-                                      checkable, nullptr);
+  BindChanged(column, toggle,
+              {{"active", checked},
+               {"activatable", checkable},
+               {"sensitive", checkable},
+               {"visible", shown}});
   GtkCellRenderer* const icon = gtk_cell_renderer_pixbuf_new();
   g_object_set(icon, "yalign", 0.0, nullptr);
   Pack(column, icon);
-  gtk_tree_view_column_add_attribute(column, icon, "icon-name", icon_name);
+  BindChanged(column, icon, {{"icon-name", icon_name}});
   // The check box and the icon, or the title where that is wider.
   AppendFixed(
       tree, column,
@@ -122,7 +186,7 @@ GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
   *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
   GtkCellRenderer* const name = NewNameCell();
   Pack(*column, name);
-  WrapInColumn(TextCell(*column, status, PANGO_ELLIPSIZE_NONE), *column);
+  WrapInColumn(TextCell(*column, status, PANGO_ELLIPSIZE_NONE, -1), *column);
   // Widened as the rows' tags come, and by spare room.
   AppendFixed(tree, *column, 160, true);
   return name;

@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 
@@ -14,6 +16,20 @@ namespace kadotag::frontend {
 // A cell's padding and its column's spacing.
 inline constexpr int kPadding = 16;
 
+// A cell property taken from a model column.
+struct Binding {
+  const char* property;
+  int model_column;
+};
+inline constexpr std::size_t kMostBound = 4;
+
+// Sets cell's properties from each row as attributes would, but only those
+// that differ from the last row's: a cell keeps its properties between
+// rows, most rows share most of them, and each set costs a notification.
+// At most kMostBound bindings; one of model column -1 is none.
+void BindChanged(GtkTreeViewColumn* column, GtkCellRenderer* cell,
+                 std::initializer_list<Binding> bindings);
+
 GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
                                int width, bool expand);
 
@@ -21,13 +37,16 @@ GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
 // widest of all rows: a tag follows its base name directly.
 GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation);
 
+// shown: a boolean model column the cell is visible by, or -1 for every
+// row.
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize);
+                          PangoEllipsizeMode ellipsize, int shown);
 
 // The check box, dimmed where the row can't be renamed, and a warning's
-// icon beside it there.
+// icon beside it there; the check box only where shown, as above.
 GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
-                                   int checked, int checkable, int icon_name);
+                                   int checked, int checkable, int icon_name,
+                                   int shown);
 
 // "→ name" above the reason it can't be, or what became of it, in full on
 // as many lines as it needs; the name's cell, for its parts to be set.

@@ -21,29 +21,18 @@ RenameRows::RenameRows(GtkTreeView* tree)
       model_(NewRowModel(rows_)) {
   RemoveColumns(tree);
   gtk_tree_view_set_model(tree, model_);
-  check_box_ =
-      AppendCheckColumn(tree, Translate("Rename"), kChecked, kCheckable, kIcon);
   // Neither a check box nor an icon on a folder's head.
-  gtk_tree_view_column_add_attribute(gtk_tree_view_get_column(tree, 0),
-                                     check_box_, "visible", kFile);
+  check_box_ = AppendCheckColumn(tree, Translate("Rename"), kChecked,
+                                 kCheckable, kIcon, kFile);
 
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
   // The end of a folder's path tells it from its neighbours.
-  GtkCellRenderer* const head = TextCell(name, kHead, PANGO_ELLIPSIZE_START);
+  GtkCellRenderer* const head =
+      TextCell(name, kHead, PANGO_ELLIPSIZE_START, kIsHead);
   g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
-  gtk_tree_view_column_set_cell_data_func(
-      name, head,
-      [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
-         GtkTreeIter* iter, gpointer) {
-        gboolean file = FALSE;
-        gtk_tree_model_get(model, iter, kFile, &file, -1);
-        g_object_set(cell, "visible", !file, nullptr);
-      },
-      nullptr, nullptr);
-  gtk_tree_view_column_add_attribute(
-      name, TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE), "visible", kFile);
-  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE);
+  TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE, kFile);
+  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE, -1);
   // Widened as the rows' facts come, and by the window's spare room.
   AppendFixed(tree, name, 120, true);
   gtk_tree_view_set_expander_column(tree, name);

@@ -98,7 +98,8 @@ GtkTreeModelFlags GetFlags(GtkTreeModel* model) {
 gint GetNColumns(GtkTreeModel*) { return kListColumns; }
 
 GType GetColumnType(GtkTreeModel*, gint column) {
-  return column == kChecked || column == kCheckable || column == kFile
+  return column == kChecked || column == kCheckable || column == kFile ||
+                 column == kIsHead
              ? G_TYPE_BOOLEAN
              : G_TYPE_STRING;
 }
@@ -135,8 +136,8 @@ void GetValue(GtkTreeModel* model, GtkTreeIter* iter, gint column,
   const std::size_t index = IndexOf(iter);
   g_value_init(value, GetColumnType(model, column));
   const bool head = IsHead(iter);
-  if (column == kFile) {
-    g_value_set_boolean(value, !head);
+  if (column == kFile || column == kIsHead) {
+    g_value_set_boolean(value, head == (column == kIsHead));
   } else if (column == kChecked) {
     g_value_set_boolean(value, !head && rows.checked(index));
   } else if (column == kCheckable) {

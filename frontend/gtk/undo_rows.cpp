@@ -41,10 +41,10 @@ UndoRows::UndoRows(GtkTreeView* tree) {
   RemoveColumns(tree);
   gtk_tree_view_set_model(tree, GTK_TREE_MODEL(store_));
   check_box_ = AppendCheckColumn(tree, Translate("Undo"), kUndoChecked,
-                                 kUndoCheckable, kUndoIcon);
+                                 kUndoCheckable, kUndoIcon, -1);
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE);
+  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE, -1);
   AppendFixed(tree, name, 120, true);
   GtkTreeViewColumn* old_name = nullptr;
   GtkCellRenderer* const cell =
