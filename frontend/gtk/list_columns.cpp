@@ -181,15 +181,16 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
   return toggle;
 }
 
-GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
-                                     int status, GtkTreeViewColumn** column) {
-  *column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
+GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                       int status, int base, int tag,
+                                       int extension) {
+  GtkTreeViewColumn* const column = NewColumn(title, GTK_ORIENTATION_VERTICAL);
   GtkCellRenderer* const name = NewNameCell();
-  Pack(*column, name);
-  WrapInColumn(TextCell(*column, status, PANGO_ELLIPSIZE_NONE, -1), *column);
+  Pack(column, name);
+  BindNewName(column, name, base, tag, extension);
+  WrapInColumn(TextCell(column, status, PANGO_ELLIPSIZE_NONE, -1), column);
   // Widened as the rows' tags come, and by spare room.
-  AppendFixed(tree, *column, 160, true);
-  return name;
+  return AppendFixed(tree, column, 160, true);
 }
 
 void FittedColumn::Fit(const std::string& text, bool bold, int beside) {

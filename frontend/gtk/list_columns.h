@@ -49,9 +49,11 @@ GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
                                    int shown);
 
 // "→ name" above the reason it can't be, or what became of it, in full on
-// as many lines as it needs; the name's cell, for its parts to be set.
-GtkCellRenderer* AppendNewNameColumn(GtkTreeView* tree, const char* title,
-                                     int status, GtkTreeViewColumn** column);
+// as many lines as it needs; the name in parts from these model columns,
+// tag and extension -1 where there are none.
+GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
+                                       int status, int base, int tag,
+                                       int extension);
 
 // A column of a fixed width, widened to the texts it must show whole.
 class FittedColumn {

@@ -23,38 +23,41 @@ struct NameCellClass {
 
 G_DEFINE_TYPE(NameCell, new_name_cell, line_cell_get_type())
 
-enum { kPropBase = 1, kPropTag, kPropExtension };
-
 NameCell* Of(gpointer cell) {
   return G_TYPE_CHECK_INSTANCE_CAST(cell, new_name_cell_get_type(), NameCell);
 }
 
-gchar** Field(NameCell* cell, guint id) {
-  switch (id) {
-    case kPropBase:
-      return &cell->base;
-    case kPropTag:
-      return &cell->tag;
-    default:
-      return &cell->extension;
-  }
-}
-
 const char* Text(const gchar* text) { return text != nullptr ? text : ""; }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec*) {
-  NameCell* const cell = Of(object);
-  gchar** const field = Field(cell, id);
-  g_free(*field);
-  *field = g_value_dup_string(value);
-  const std::string whole =
-      std::string(Text(cell->base)) + Text(cell->tag) + Text(cell->extension);
-  g_object_set(object, "text", whole.c_str(), nullptr);
+// The model columns of a new name's parts.
+struct Parts {
+  int base;
+  int tag;
+  int extension;
+};
+
+void TakePart(GtkTreeModel* model, GtkTreeIter* iter, int column,
+              gchar** part) {
+  g_free(*part);
+  *part = nullptr;
+  if (column >= 0) gtk_tree_model_get(model, iter, column, part, -1);
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec*) {
-  g_value_set_string(value, *Field(Of(object), id));
+// The parts kept apart, for drawing, and the whole name set once, as the
+// text: one notification a row, not one a part.
+void SetParts(GtkTreeViewColumn*, GtkCellRenderer* renderer,
+              GtkTreeModel* model, GtkTreeIter* iter, gpointer data) {
+  const Parts& parts = *static_cast<const Parts*>(data);
+  NameCell* const cell = Of(renderer);
+  TakePart(model, iter, parts.base, &cell->base);
+  TakePart(model, iter, parts.tag, &cell->tag);
+  TakePart(model, iter, parts.extension, &cell->extension);
+  const std::string whole =
+      std::string(Text(cell->base)) + Text(cell->tag) + Text(cell->extension);
+  g_object_set(renderer, "text", whole.c_str(), nullptr);
 }
+
+void FreeParts(gpointer data) { delete static_cast<Parts*>(data); }
 
 void Finalize(GObject* object) {
   NameCell* const cell = Of(object);
@@ -144,22 +147,8 @@ void Render(GtkCellRenderer* renderer, cairo_t* cr, GtkWidget* widget,
 }
 
 void new_name_cell_class_init(NameCellClass* type) {
-  GObjectClass* const object = G_OBJECT_CLASS(type);
-  object->set_property = SetProperty;
-  object->get_property = GetProperty;
-  object->finalize = Finalize;
-  GtkCellRendererClass* const cell = GTK_CELL_RENDERER_CLASS(type);
-  cell->render = Render;
-  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE);
-  g_object_class_install_property(
-      object, kPropBase,
-      g_param_spec_string("base", nullptr, nullptr, nullptr, flags));
-  g_object_class_install_property(
-      object, kPropTag,
-      g_param_spec_string("tag", nullptr, nullptr, nullptr, flags));
-  g_object_class_install_property(
-      object, kPropExtension,
-      g_param_spec_string("extension", nullptr, nullptr, nullptr, flags));
+  G_OBJECT_CLASS(type)->finalize = Finalize;
+  GTK_CELL_RENDERER_CLASS(type)->render = Render;
 }
 
 void new_name_cell_init(NameCell* cell) {
@@ -174,6 +163,12 @@ void new_name_cell_init(NameCell* cell) {
 
 GtkCellRenderer* NewNameCell() {
   return GTK_CELL_RENDERER(g_object_new(new_name_cell_get_type(), nullptr));
+}
+
+void BindNewName(GtkTreeViewColumn* column, GtkCellRenderer* cell, int base,
+                 int tag, int extension) {
+  gtk_tree_view_column_set_cell_data_func(
+      column, cell, SetParts, new Parts{base, tag, extension}, FreeParts);
 }
 
 }  // namespace kadotag::frontend

@@ -41,13 +41,8 @@ RenameRows::RenameRows(GtkTreeView* tree)
   // A file's row sits under its folder's head.
   name_.emplace(tree, name, kPadding + 2 * expander);
 
-  GtkTreeViewColumn* new_name = nullptr;
-  GtkCellRenderer* const cell =
-      AppendNewNameColumn(tree, Translate("New name"), kStatus, &new_name);
-  gtk_tree_view_column_add_attribute(new_name, cell, "base", kNewBase);
-  gtk_tree_view_column_add_attribute(new_name, cell, "tag", kNewTag);
-  gtk_tree_view_column_add_attribute(new_name, cell, "extension",
-                                     kNewExtension);
+  GtkTreeViewColumn* const new_name = AppendNewNameColumn(
+      tree, Translate("New name"), kStatus, kNewBase, kNewTag, kNewExtension);
   new_name_.emplace(tree, new_name, 0);
   gtk_tree_view_set_tooltip_column(tree, kTooltip);
 }

@@ -46,10 +46,8 @@ UndoRows::UndoRows(GtkTreeView* tree) {
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
   TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE, -1);
   AppendFixed(tree, name, 120, true);
-  GtkTreeViewColumn* old_name = nullptr;
-  GtkCellRenderer* const cell =
-      AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, &old_name);
-  gtk_tree_view_column_add_attribute(old_name, cell, "base", kUndoOldName);
+  AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, kUndoOldName,
+                      -1, -1);
   gtk_tree_view_set_tooltip_column(tree, kUndoTooltip);
 }
 
