@@ -143,6 +143,11 @@ for name, _ in builds[1:]:
           + " ".join(f"{d:+.1f}" for d in differences)
           + f"; median {statistics.median(differences):+.1f}")
 for name, _ in builds:
+    main = figures[name, "main thread's CPU by then s"]
+    print(f"  {name:24} main thread's CPU by then, each round (s): "
+          + " ".join(f"{c:.2f}" for c in main)
+          + f"; median {statistics.median(main):.2f}")
+for name, _ in builds:
     ratios = [a / b for a, b in zip(figures[name, "CPU by then s"],
                                     figures[name, "kadotag -n CPU s"])]
     print(f"  {name:24} kadotag-gtk CPU / kadotag -n CPU, each round: "
