@@ -6,7 +6,8 @@ every file of the tree, each a video file), the longest and the 99th
 percentile gap of the main loop while it fills (as timed, and less the time its
 thread waited for a CPU, which load from elsewhere causes), CPU time (all
 threads', the main thread's), the frames painted meanwhile and peak RSS once
-whole; the CPU time of `kadotag -n TREE` to its end;
+whole, and CPU time once the main thread has gone idle (the tree view goes on
+measuring rows after the last has come); the CPU time of `kadotag -n TREE` to its end;
 the first question of `kadotag TREE` (its first line) and the first box of
 `kadotag-gtk --one-by-one TREE` (mapped). Medians; worst gap: the worst of
 all rounds too; per round, the first build's first row less each build's.
@@ -50,6 +51,7 @@ def list_window(build):
         with open(f"/proc/{p.pid}/status") as status:
             hwm = next(int(l.split()[1]) for l in status
                        if l.startswith("VmHWM"))
+        settled, settled_main = settled_cpu(p.pid)
         p.kill()
         p.wait()
         head, _, long_gaps = open(report).read().partition("\n")
@@ -67,7 +69,24 @@ def list_window(build):
                 "worst gap less CPU wait ms": float(own_worst),
                 "p99 gap less CPU wait ms": float(own_p99),
                 "gap ended by the first row ms": float(before_first),
-                "peak RSS MB": hwm / 1024}
+                "peak RSS MB": hwm / 1024,
+                "CPU once idle s": settled,
+                "main thread's CPU once idle s": settled_main}
+
+
+def thread_cpu(stat):
+    with open(stat) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def settled_cpu(pid):
+    # Idle: under 20 ms of the main thread's CPU in a second.
+    main, last = thread_cpu(f"/proc/{pid}/task/{pid}/stat"), -1.0
+    while main - last >= 0.02:
+        time.sleep(1)
+        main, last = thread_cpu(f"/proc/{pid}/task/{pid}/stat"), main
+    return thread_cpu(f"/proc/{pid}/stat"), main
 
 
 def listed_cpu(build):
@@ -143,16 +162,18 @@ for name, _ in builds[1:]:
           + " ".join(f"{d:+.1f}" for d in differences)
           + f"; median {statistics.median(differences):+.1f}")
 for name, _ in builds:
-    main = figures[name, "main thread's CPU by then s"]
-    print(f"  {name:24} main thread's CPU by then, each round (s): "
-          + " ".join(f"{c:.2f}" for c in main)
-          + f"; median {statistics.median(main):.2f}")
-for name, _ in builds:
-    ratios = [a / b for a, b in zip(figures[name, "CPU by then s"],
-                                    figures[name, "kadotag -n CPU s"])]
-    print(f"  {name:24} kadotag-gtk CPU / kadotag -n CPU, each round: "
-          + " ".join(f"{r:.2f}" for r in ratios)
-          + f"; median {statistics.median(ratios):.2f}")
+    for when in "by then", "once idle":
+        main = figures[name, f"main thread's CPU {when} s"]
+        print(f"  {name:24} main thread's CPU {when}, each round (s): "
+              + " ".join(f"{c:.2f}" for c in main)
+              + f"; median {statistics.median(main):.2f}")
+for when in "by then", "once idle":
+    for name, _ in builds:
+        ratios = [a / b for a, b in zip(figures[name, f"CPU {when} s"],
+                                        figures[name, "kadotag -n CPU s"])]
+        print(f"  {name:24} kadotag-gtk CPU {when} / kadotag -n CPU, "
+              "each round: " + " ".join(f"{r:.2f}" for r in ratios)
+              + f"; median {statistics.median(ratios):.2f}")
 for name, _ in builds:
     gtk = statistics.median(figures[name, "peak RSS MB"])
     for label in ("kadotag -n", "kadotag, every question No"):
