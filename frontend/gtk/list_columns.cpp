@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "frontend/gtk/line_cell.h"
@@ -101,6 +102,33 @@ void SetChanged(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
   }
 }
 
+// A text cell's last text: a cell without text is hidden, which spares the
+// tree view measuring it; it would take no room anyway.
+struct TextBound {
+  int model_column;
+  bool set = false;
+  std::string last;
+};
+
+void SetText(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+             GtkTreeIter* iter, gpointer data) {
+  TextBound& bound = *static_cast<TextBound*>(data);
+  gchar* text = nullptr;
+  gtk_tree_model_get(model, iter, bound.model_column, &text, -1);
+  const char* const now = text != nullptr ? text : "";
+  if (!bound.set || bound.last != now) {
+    const bool shown = *now != '\0';
+    if (bound.set && bound.last.empty() == !shown) {
+      g_object_set(cell, "text", now, nullptr);
+    } else {
+      g_object_set(cell, "text", now, "visible", shown, nullptr);
+    }
+    bound.last = now;
+    bound.set = true;
+  }
+  g_free(text);
+}
+
 void FreeBound(gpointer data) {
   Bound* const bound = static_cast<Bound*>(data);
   for (GValue& last : bound->last) {
@@ -142,12 +170,14 @@ GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation) {
 }
 
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize, int shown) {
+                          PangoEllipsizeMode ellipsize) {
   GtkCellRenderer* const cell = NewLineCell();
   // Level with the check box, at the top of the row.
   g_object_set(cell, "ellipsize", ellipsize, "yalign", 0.0, nullptr);
   Pack(column, cell);
-  BindChanged(column, cell, {{"text", model_column}, {"visible", shown}});
+  gtk_tree_view_column_set_cell_data_func(
+      column, cell, SetText, new TextBound{model_column, false, {}},
+      [](gpointer data) { delete static_cast<TextBound*>(data); });
   return cell;
 }
 
@@ -188,7 +218,7 @@ GtkTreeViewColumn* AppendNewNameColumn(GtkTreeView* tree, const char* title,
   GtkCellRenderer* const name = NewNameCell();
   Pack(column, name);
   BindNewName(column, name, base, tag, extension);
-  WrapInColumn(TextCell(column, status, PANGO_ELLIPSIZE_NONE, -1), column);
+  WrapInColumn(TextCell(column, status, PANGO_ELLIPSIZE_NONE), column);
   // Widened as the rows' tags come, and by spare room.
   return AppendFixed(tree, column, 160, true);
 }

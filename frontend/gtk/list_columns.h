@@ -37,13 +37,13 @@ GtkTreeViewColumn* AppendFixed(GtkTreeView* tree, GtkTreeViewColumn* column,
 // widest of all rows: a tag follows its base name directly.
 GtkTreeViewColumn* NewColumn(const char* title, GtkOrientation orientation);
 
-// shown: a boolean model column the cell is visible by, or -1 for every
-// row.
+// Shown on the rows that have its text.
 GtkCellRenderer* TextCell(GtkTreeViewColumn* column, int model_column,
-                          PangoEllipsizeMode ellipsize, int shown);
+                          PangoEllipsizeMode ellipsize);
 
 // The check box, dimmed where the row can't be renamed, and a warning's
-// icon beside it there; the check box only where shown, as above.
+// icon beside it there; the check box only where the boolean model column
+// shown is true, or on every row with -1.
 GtkCellRenderer* AppendCheckColumn(GtkTreeView* tree, const char* title,
                                    int checked, int checkable, int icon_name,
                                    int shown);

@@ -159,7 +159,6 @@ std::string ListRows::Text(std::size_t index, ListColumn column) const {
       return TooltipText(row);
     case kHead:
     case kFile:
-    case kIsHead:
     case kChecked:
     case kCheckable:
     case kListColumns:

@@ -33,7 +33,6 @@ enum ListColumn {
   kTooltip,  // markup: the whole path, new name, facts and status
   kHead,     // a folder's head: the folder, shown once above its files
   kFile,     // boolean: a file's row, not a folder's head
-  kIsHead,   // boolean: a folder's head
   kListColumns
 };
 

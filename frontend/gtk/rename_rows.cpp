@@ -28,11 +28,11 @@ RenameRows::RenameRows(GtkTreeView* tree)
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
   // The end of a folder's path tells it from its neighbours.
-  GtkCellRenderer* const head =
-      TextCell(name, kHead, PANGO_ELLIPSIZE_START, kIsHead);
+  // A folder's head has only its head's text, a file's row all but that.
+  GtkCellRenderer* const head = TextCell(name, kHead, PANGO_ELLIPSIZE_START);
   g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
-  TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE, kFile);
-  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE, -1);
+  TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE);
+  TextCell(name, kFacts, PANGO_ELLIPSIZE_NONE);
   // Widened as the rows' facts come, and by the window's spare room.
   AppendFixed(tree, name, 120, true);
   gtk_tree_view_set_expander_column(tree, name);

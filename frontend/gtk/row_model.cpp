@@ -98,8 +98,7 @@ GtkTreeModelFlags GetFlags(GtkTreeModel* model) {
 gint GetNColumns(GtkTreeModel*) { return kListColumns; }
 
 GType GetColumnType(GtkTreeModel*, gint column) {
-  return column == kChecked || column == kCheckable || column == kFile ||
-                 column == kIsHead
+  return column == kChecked || column == kCheckable || column == kFile
              ? G_TYPE_BOOLEAN
              : G_TYPE_STRING;
 }
@@ -136,8 +135,8 @@ void GetValue(GtkTreeModel* model, GtkTreeIter* iter, gint column,
   const std::size_t index = IndexOf(iter);
   g_value_init(value, GetColumnType(model, column));
   const bool head = IsHead(iter);
-  if (column == kFile || column == kIsHead) {
-    g_value_set_boolean(value, head == (column == kIsHead));
+  if (column == kFile) {
+    g_value_set_boolean(value, !head);
   } else if (column == kChecked) {
     g_value_set_boolean(value, !head && rows.checked(index));
   } else if (column == kCheckable) {

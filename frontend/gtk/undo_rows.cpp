@@ -44,7 +44,7 @@ UndoRows::UndoRows(GtkTreeView* tree) {
                                  kUndoCheckable, kUndoIcon, -1);
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE, -1);
+  TextCell(name, kUndoName, PANGO_ELLIPSIZE_MIDDLE);
   AppendFixed(tree, name, 120, true);
   AppendNewNameColumn(tree, Translate("Old name"), kUndoStatus, kUndoOldName,
                       -1, -1);
