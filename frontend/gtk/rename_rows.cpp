@@ -27,8 +27,8 @@ RenameRows::RenameRows(GtkTreeView* tree)
 
   GtkTreeViewColumn* const name =
       NewColumn(Translate("Name"), GTK_ORIENTATION_VERTICAL);
-  // The end of a folder's path tells it from its neighbours.
   // A folder's head has only its head's text, a file's row all but that.
+  // The end of a folder's path tells it from its neighbours.
   GtkCellRenderer* const head = TextCell(name, kHead, PANGO_ELLIPSIZE_START);
   g_object_set(head, "weight", PANGO_WEIGHT_BOLD, nullptr);
   TextCell(name, kName, PANGO_ELLIPSIZE_MIDDLE);
