@@ -61,20 +61,26 @@ def listed_whole(window, rows):
         for b in window.buttons.values())
 
 
+def open_batch(folder, videos):
+    """kadotag-gtk's window over folder, made of videos (names under it) and
+    one file that is no video, junk.avi, whose row can't be renamed."""
+    for name in videos:
+        shutil.copyfile(os.path.join(DATA, "xvid_64x48.avi"),
+                        os.path.join(folder, name))
+    shutil.copyfile(os.path.join(DATA, "not_video.avi"),
+                    os.path.join(folder, "junk.avi"))
+    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk"), folder],
+                    env=pilot.program_env({"XDG_CONFIG_HOME": WORK}))
+    return run, Window(run, find_window(run))
+
+
 def test_list_fits_and_shows_tags_and_reasons_whole(check):
     w = os.path.join(WORK, "fit")
     os.makedirs(w)
     # 240 bytes: its new name is too long, a reason of its own.
     long_name = ("夏" * 78 + "ab" if JAPANESE else "x" * 236) + ".avi"
     assert len(long_name.encode()) == 240
-    for name in (long_name, "beach.avi", "a" * 120 + ".avi"):
-        shutil.copyfile(os.path.join(DATA, "xvid_64x48.avi"),
-                        os.path.join(w, name))
-    shutil.copyfile(os.path.join(DATA, "not_video.avi"),
-                    os.path.join(w, "junk.avi"))
-    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk"), w],
-                    env=pilot.program_env({"XDG_CONFIG_HOME": WORK}))
-    window = Window(run, find_window(run))
+    run, window = open_batch(w, (long_name, "beach.avi", "a" * 120 + ".avi"))
     heading = ("リネームするファイルにチェックを付けてください" if JAPANESE
                else "Check the files to rename")
     window.wait_for("the list",
@@ -164,14 +170,7 @@ def test_heads_are_titles_one_line_high(check):
     # Two folders, the first with a row that can't be renamed.
     top = os.path.join(WORK, "heads")
     os.makedirs(os.path.join(top, "sub"))
-    for name in ("a.avi", "b.avi", "sub/c.avi", "sub/d.avi"):
-        shutil.copyfile(os.path.join(DATA, "xvid_64x48.avi"),
-                        os.path.join(top, name))
-    shutil.copyfile(os.path.join(DATA, "not_video.avi"),
-                    os.path.join(top, "junk.avi"))
-    run = pilot.Run([os.path.join(BUILD, "kadotag-gtk"), top],
-                    env=pilot.program_env({"XDG_CONFIG_HOME": WORK}))
-    window = Window(run, find_window(run))
+    run, window = open_batch(top, ("a.avi", "b.avi", "sub/c.avi", "sub/d.avi"))
     heads, files = [0, 4], [1, 2, 3, 5, 6]
     window.wait_for("the list", lambda w: listed_whole(w, 7))
     check([r[0] for r in window.rows()].count("folder") == 2,
